@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds the plug-in and installs its bundle into ~/.vst3, where Linux hosts look.
+set -euo pipefail
+cd "$(dirname "$0")"
+tools/install-deps.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCVM_BUILD_TESTS=OFF -DCVM_BUILD_BENCHMARKS=OFF
+cmake --build build -j"$(nproc)"
+bundle=build/CV-Murrel.vst3
+if [[ -d "$bundle" ]]; then
+  mkdir -p "$HOME/.vst3"
+  rm -rf "$HOME/.vst3/CV-Murrel.vst3"
+  cp -r "$bundle" "$HOME/.vst3/"
+  echo "Installed $HOME/.vst3/CV-Murrel.vst3"
+fi
