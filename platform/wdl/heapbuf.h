@@ -18,6 +18,23 @@ class WDL_HeapBuf {
     if (this != &other) CopyFrom(other);
     return *this;
   }
+  WDL_HeapBuf(WDL_HeapBuf&& other) noexcept
+      : mBuf(other.mBuf), mSize(other.mSize), mCapacity(other.mCapacity), mGranularity(other.mGranularity) {
+    other.mBuf = nullptr;
+    other.mSize = other.mCapacity = 0;
+  }
+  WDL_HeapBuf& operator=(WDL_HeapBuf&& other) noexcept {
+    if (this != &other) {
+      std::free(mBuf);
+      mBuf = other.mBuf;
+      mSize = other.mSize;
+      mCapacity = other.mCapacity;
+      mGranularity = other.mGranularity;
+      other.mBuf = nullptr;
+      other.mSize = other.mCapacity = 0;
+    }
+    return *this;
+  }
   ~WDL_HeapBuf() { std::free(mBuf); }
 
   void* Get() const { return mSize > 0 ? mBuf : nullptr; }
