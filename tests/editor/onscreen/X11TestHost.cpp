@@ -1,0 +1,252 @@
+#include "tests/editor/onscreen/X11TestHost.h"
+
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <sys/select.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+using namespace Steinberg;
+
+namespace {
+
+long long NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool SameIid(const TUID a, const FUID& b) { return FUnknownPrivate::iidEqual(a, b.toTUID()); }
+
+}  // namespace
+
+TestRunLoop::~TestRunLoop() {
+  for (auto& entry : mHandlers) entry.first->release();
+  for (auto& timer : mTimers) timer.handler->release();
+}
+
+tresult PLUGIN_API TestRunLoop::registerEventHandler(Linux::IEventHandler* handler, Linux::FileDescriptor fd) {
+  if (!handler || mHandlers.count(handler)) return kInvalidArgument;
+  handler->addRef();
+  mHandlers[handler] = fd;
+  return kResultTrue;
+}
+
+tresult PLUGIN_API TestRunLoop::unregisterEventHandler(Linux::IEventHandler* handler) {
+  auto found = mHandlers.find(handler);
+  if (found == mHandlers.end()) return kInvalidArgument;
+  mHandlers.erase(found);
+  handler->release();
+  return kResultTrue;
+}
+
+tresult PLUGIN_API TestRunLoop::registerTimer(Linux::ITimerHandler* handler, Linux::TimerInterval milliseconds) {
+  if (!handler || milliseconds == 0) return kInvalidArgument;
+  handler->addRef();
+  mTimers.push_back({handler, milliseconds, NowMs() + static_cast<long long>(milliseconds)});
+  mLastInterval = milliseconds;
+  return kResultTrue;
+}
+
+tresult PLUGIN_API TestRunLoop::unregisterTimer(Linux::ITimerHandler* handler) {
+  auto found = std::find_if(mTimers.begin(), mTimers.end(), [&](const Timer& t) { return t.handler == handler; });
+  if (found == mTimers.end()) return kInvalidArgument;
+  mTimers.erase(found);
+  handler->release();
+  return kResultTrue;
+}
+
+void TestRunLoop::RunFor(int milliseconds) {
+  const long long end = NowMs() + milliseconds;
+  do {
+    long long wait = end - NowMs();
+    for (const Timer& t : mTimers) wait = std::min(wait, t.nextDueMs - NowMs());
+    if (wait < 0) wait = 0;
+    fd_set readable;
+    FD_ZERO(&readable);
+    int maxFd = -1;
+    for (auto& entry : mHandlers) {
+      FD_SET(entry.second, &readable);
+      maxFd = std::max(maxFd, entry.second);
+    }
+    timeval timeout{static_cast<time_t>(wait / 1000), static_cast<suseconds_t>((wait % 1000) * 1000)};
+    const int ready = select(maxFd + 1, &readable, nullptr, nullptr, &timeout);
+    if (ready > 0) {
+      // Copy first: a handler may unregister itself (or others) while called.
+      std::vector<std::pair<Linux::IEventHandler*, int>> due(mHandlers.begin(), mHandlers.end());
+      for (auto& entry : due) {
+        if (FD_ISSET(entry.second, &readable) && mHandlers.count(entry.first)) entry.first->onFDIsSet(entry.second);
+      }
+    } else {
+      // Some X events may already sit in the client's queue; give handlers a turn anyway.
+      std::vector<std::pair<Linux::IEventHandler*, int>> all(mHandlers.begin(), mHandlers.end());
+      for (auto& entry : all) {
+        if (mHandlers.count(entry.first)) entry.first->onFDIsSet(entry.second);
+      }
+    }
+    std::vector<Linux::ITimerHandler*> dueTimers;
+    for (Timer& t : mTimers) {
+      if (t.nextDueMs <= NowMs()) {
+        t.nextDueMs = NowMs() + static_cast<long long>(t.interval);
+        dueTimers.push_back(t.handler);
+      }
+    }
+    for (Linux::ITimerHandler* handler : dueTimers) {
+      const bool stillRegistered =
+          std::any_of(mTimers.begin(), mTimers.end(), [&](const Timer& t) { return t.handler == handler; });
+      if (stillRegistered) handler->onTimer();
+    }
+  } while (NowMs() < end);
+}
+
+tresult PLUGIN_API TestRunLoop::queryInterface(const TUID iid, void** obj) {
+  if (SameIid(iid, Linux::IRunLoop::iid) || SameIid(iid, FUnknown::iid)) {
+    addRef();
+    *obj = static_cast<Linux::IRunLoop*>(this);
+    return kResultOk;
+  }
+  *obj = nullptr;
+  return kNoInterface;
+}
+
+tresult PLUGIN_API TestPlugFrame::resizeView(IPlugView* view, ViewRect* newSize) {
+  if (!view || !newSize) return kInvalidArgument;
+  ++mResizeRequests;
+  mLastRequest = *newSize;
+  if (mOnResizeRequest) mOnResizeRequest(*newSize);
+  switch (mAnswer) {
+    case ResizeAnswer::kInsideResizeView:
+      return view->onSize(newSize) == kResultTrue ? kResultTrue : kResultFalse;
+    case ResizeAnswer::kLater:
+      mPendingView = view;
+      return kResultTrue;
+    case ResizeAnswer::kRefuse:
+      return kResultFalse;
+  }
+  return kResultFalse;
+}
+
+void TestPlugFrame::DeliverPendingResize() {
+  if (!mPendingView) return;
+  IPlugView* view = mPendingView;
+  mPendingView = nullptr;
+  view->onSize(&mLastRequest);
+}
+
+tresult PLUGIN_API TestPlugFrame::queryInterface(const TUID iid, void** obj) {
+  if (SameIid(iid, IPlugFrame::iid) || SameIid(iid, FUnknown::iid)) {
+    addRef();
+    *obj = static_cast<IPlugFrame*>(this);
+    return kResultOk;
+  }
+  // Linux hosts hand out their run loop from the frame.
+  if (SameIid(iid, Linux::IRunLoop::iid)) return mRunLoop->queryInterface(iid, obj);
+  *obj = nullptr;
+  return kNoInterface;
+}
+
+X11TestHost::X11TestHost(int width, int height) {
+  mDisplay = XOpenDisplay(nullptr);
+  if (!mDisplay) return;
+  const int screen = DefaultScreen(mDisplay);
+  mParent = XCreateSimpleWindow(mDisplay, RootWindow(mDisplay, screen), 0, 0, static_cast<unsigned>(width),
+                                static_cast<unsigned>(height), 0, BlackPixel(mDisplay, screen),
+                                BlackPixel(mDisplay, screen));
+  XSelectInput(mDisplay, mParent, StructureNotifyMask);
+  XMapWindow(mDisplay, mParent);
+  // Wait until the server has mapped it, so that input and read-back work.
+  XEvent event;
+  do {
+    XNextEvent(mDisplay, &event);
+  } while (event.type != MapNotify);
+  XMoveWindow(mDisplay, mParent, 0, 0);
+  Sync();
+}
+
+X11TestHost::~X11TestHost() {
+  if (!mDisplay) return;
+  XDestroyWindow(mDisplay, mParent);
+  XCloseDisplay(mDisplay);
+}
+
+void X11TestHost::Sync() { XSync(mDisplay, False); }
+
+void X11TestHost::Pump(int milliseconds) {
+  Sync();
+  mRunLoop.RunFor(milliseconds);
+  Sync();
+  // Drop the host window's own notifications.
+  while (XPending(mDisplay)) {
+    XEvent event;
+    XNextEvent(mDisplay, &event);
+  }
+}
+
+std::vector<unsigned> X11TestHost::ReadPixels(int x, int y, int width, int height) {
+  std::vector<unsigned> pixels;
+  Sync();
+  XImage* image =
+      XGetImage(mDisplay, mParent, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (!image) return pixels;
+  pixels.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
+  for (int row = 0; row < height; ++row) {
+    for (int col = 0; col < width; ++col) pixels.push_back(static_cast<unsigned>(XGetPixel(image, col, row)) & 0xFFFFFFu);
+  }
+  XDestroyImage(image);
+  return pixels;
+}
+
+Window X11TestHost::FirstChild() {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  Window child = 0;
+  if (XQueryTree(mDisplay, mParent, &root, &parent, &children, &count) && count > 0) child = children[0];
+  if (children) XFree(children);
+  return child;
+}
+
+void X11TestHost::MoveMouse(int x, int y) {
+  int rootX = 0, rootY = 0;
+  Window unused;
+  XTranslateCoordinates(mDisplay, mParent, DefaultRootWindow(mDisplay), x, y, &rootX, &rootY, &unused);
+  XTestFakeMotionEvent(mDisplay, DefaultScreen(mDisplay), rootX, rootY, CurrentTime);
+  Sync();
+}
+
+void X11TestHost::Press(int button) {
+  XTestFakeButtonEvent(mDisplay, static_cast<unsigned>(button), True, CurrentTime);
+  Sync();
+}
+
+void X11TestHost::Release(int button) {
+  XTestFakeButtonEvent(mDisplay, static_cast<unsigned>(button), False, CurrentTime);
+  Sync();
+}
+
+void X11TestHost::Click(int x, int y, int button) {
+  MoveMouse(x, y);
+  Press(button);
+  Release(button);
+}
+
+void X11TestHost::KeyDown(unsigned long keysym) {
+  XTestFakeKeyEvent(mDisplay, XKeysymToKeycode(mDisplay, keysym), True, CurrentTime);
+  Sync();
+}
+
+void X11TestHost::KeyUp(unsigned long keysym) {
+  XTestFakeKeyEvent(mDisplay, XKeysymToKeycode(mDisplay, keysym), False, CurrentTime);
+  Sync();
+}
+
+void X11TestHost::KeyTap(unsigned long keysym) {
+  KeyDown(keysym);
+  KeyUp(keysym);
+}
+
+void X11TestHost::FocusChild() {
+  const Window child = FirstChild();
+  if (child) XSetInputFocus(mDisplay, child, RevertToParent, CurrentTime);
+  Sync();
+}

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include "signal/ParamSmoother.h"
+
+namespace {
+
+// Until the first step after construction or a reset, a target is taken at once.
+struct FreshCase {
+  const char* name;
+  std::function<void(ParamSmoother&)> prepare;
+};
+
+class ParamSmootherFreshTest : public ::testing::TestWithParam<FreshCase> {};
+
+TEST_P(ParamSmootherFreshTest, TargetBeforeFirstStepIsTakenAtOnceAndFirstStepIsStable) {
+  ParamSmoother smoother(10, 0.0, 0.999);
+  GetParam().prepare(smoother);
+
+  smoother.SetTargetValue(1.0);
+  EXPECT_EQ(smoother.GetCurrentValue(), 1.0);
+
+  smoother.Update();
+  EXPECT_EQ(smoother.GetCurrentValue(), 1.0);
+  EXPECT_TRUE(smoother.IsStable());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AfterEachRestart, ParamSmootherFreshTest,
+    ::testing::Values(FreshCase{"ValuedConstructor", [](ParamSmoother&) {}},
+                      FreshCase{"DefaultConstructor", [](ParamSmoother& s) { s = ParamSmoother(); }},
+                      FreshCase{"ResetAfterUse",
+                                [](ParamSmoother& s) {
+                                  s.Update();
+                                  s.SetTargetValue(3.0);
+                                  s.Update();
+                                  s.Reset();
+                                }},
+                      FreshCase{"ResetToValueAfterUse",
+                                [](ParamSmoother& s) {
+                                  s.Update();
+                                  s.SetTargetValue(3.0);
+                                  s.Update();
+                                  s.ResetToValue(-60.0);
+                                }}),
+    [](const ::testing::TestParamInfo<FreshCase>& info) { return std::string(info.param.name); });
+
+// One step from a settled start value towards a new target.
+struct StepCase {
+  const char* name;
+  int precision;
+  double coeff;
+  double start;
+  double target;
+  double expected;  // NaN: the value is expected to be NaN
+  double tolerance;
+  bool stable;
+};
+
+class ParamSmootherStepTest : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(ParamSmootherStepTest, StepBlendsAndSnapsOnlyWhenTheStepIsBelowThreshold) {
+  const StepCase& c = GetParam();
+  ParamSmoother smoother(c.precision, c.start, c.coeff);
+  smoother.Update();  // ends the jump phase
+  smoother.SetTargetValue(c.target);
+  smoother.Update();
+
+  if (std::isnan(c.expected)) {
+    EXPECT_TRUE(std::isnan(smoother.GetCurrentValue()));
+  } else {
+    EXPECT_NEAR(smoother.GetCurrentValue(), c.expected, c.tolerance);
+  }
+  EXPECT_EQ(smoother.IsStable(), c.stable);
+}
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParamSmootherStepTest,
+    ::testing::Values(
+        // 0.001 * 2 + 1 * 0.999
+        StepCase{"BlendsTowardsTarget", 10, 0.999, 1.0, 2.0, 1.001, 1e-12, false},
+        // Step 5e-11 < 1e-10 although 5e-8 remain: snaps exactly.
+        StepCase{"SmallStepSnapsToTarget", 10, 0.999, 1.0, 1.0 + 5e-8, 1.0 + 5e-8, 0.0, true},
+        // The step is almost 1 though only 1e-12 remains: not stable, no snap.
+        StepCase{"LargeStepCloseToTargetIsNotStable", 10, 1e-12, 0.0, 1.0, 1.0 - 1e-12, 1e-15, false},
+        StepCase{"CoefficientOneSnapsAtOnce", 10, 1.0, 1.0, 2.0, 2.0, 0.0, true},
+        StepCase{"CoefficientZeroReachesTargetButIsNotStable", 10, 0.0, 1.0, 2.0, 2.0, 0.0, false},
+        StepCase{"NaNStepIsNotStable", 10, 0.999, 1.0, kNaN, kNaN, 0.0, false},
+        // 10^-400 underflows to 0: even a zero step is not below it.
+        StepCase{"UnderflowingThresholdNeverStable", 400, 0.5, 1.0, 1.0, 1.0, 0.0, false},
+        // Meter smoother: 0.1 * -20 + -60 * 0.9
+        StepCase{"MeterCoefficient", 10, 0.9, -60.0, -20.0, -56.0, 1e-12, false}),
+    [](const ::testing::TestParamInfo<StepCase>& info) { return std::string(info.param.name); });
+
+TEST(ParamSmootherTest, SettlesExactlyOnTargetAndStaysStable) {
+  ParamSmoother smoother(10, 1.0, 0.999);
+  smoother.Update();
+  smoother.SetTargetValue(2.0);
+
+  int steps = 0;
+  do {
+    smoother.Update();
+    steps++;
+  } while (!smoother.IsStable() && steps < 100000);
+
+  // 0.999^k falls below 1e-7 after about 16110 steps.
+  EXPECT_GT(steps, 16000);
+  EXPECT_LT(steps, 16200);
+  EXPECT_EQ(smoother.GetCurrentValue(), 2.0);
+  smoother.Update();
+  EXPECT_TRUE(smoother.IsStable());
+  EXPECT_EQ(smoother.GetCurrentValue(), 2.0);
+}
+
+TEST(ParamSmootherTest, NewTargetAfterAStepOnlyMovesTheTarget) {
+  ParamSmoother smoother(10, 0.0, 0.999);
+  smoother.Update();
+  smoother.SetTargetValue(1.0);
+  EXPECT_EQ(smoother.GetCurrentValue(), 0.0);
+  EXPECT_TRUE(smoother.IsStable());  // kept from the last step until the next one
+}
+
+TEST(ParamSmootherTest, ResetGoesBackToZero) {
+  ParamSmoother smoother(10, 4.0, 0.999);
+  smoother.Update();
+  smoother.SetTargetValue(8.0);
+  smoother.Update();
+  smoother.Reset();
+  EXPECT_EQ(smoother.GetCurrentValue(), 0.0);
+  EXPECT_FALSE(smoother.IsStable());
+  smoother.Update();
+  EXPECT_EQ(smoother.GetCurrentValue(), 0.0);
+}
+
+TEST(ParamSmootherTest, SetSmoothCoeffChangesTheBlendWeight) {
+  ParamSmoother smoother(10, 0.0, 0.999);
+  smoother.Update();
+  smoother.SetSmoothCoeff(0.5);
+  smoother.SetTargetValue(1.0);
+  smoother.Update();
+  EXPECT_EQ(smoother.GetCurrentValue(), 0.5);
+}
+
+TEST(ParamSmootherTest, DefaultConstructorStartsAtZero) {
+  ParamSmoother smoother;
+  EXPECT_EQ(smoother.GetCurrentValue(), 0.0);
+  EXPECT_FALSE(smoother.IsStable());
+  // Default coefficient 0.9: 0.1 * 10 + 0 * 0.9 after the first step.
+  smoother.Update();
+  smoother.SetTargetValue(10.0);
+  smoother.Update();
+  EXPECT_NEAR(smoother.GetCurrentValue(), 1.0, 1e-12);
+}
+
+}  // namespace
