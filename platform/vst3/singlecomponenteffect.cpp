@@ -1,0 +1,169 @@
+#include "platform/vst3/singlecomponenteffect.h"
+
+namespace Steinberg {
+namespace Vst {
+
+SingleComponentEffect::SingleComponentEffect()
+    : audioInputs(kAudio, kInput),
+      audioOutputs(kAudio, kOutput),
+      eventInputs(kEvent, kInput),
+      eventOutputs(kEvent, kOutput) {
+  processSetup.processMode = kRealtime;
+  processSetup.symbolicSampleSize = kSample32;
+  processSetup.maxSamplesPerBlock = 1024;
+  processSetup.sampleRate = 44100.0;
+}
+
+SingleComponentEffect::~SingleComponentEffect() = default;
+
+tresult PLUGIN_API SingleComponentEffect::initialize(FUnknown* context) {
+  return EditControllerEx1::initialize(context);
+}
+
+tresult PLUGIN_API SingleComponentEffect::terminate() {
+  parameters.removeAll();
+  removeAudioBusses();
+  removeEventBusses();
+  return EditControllerEx1::terminate();
+}
+
+tresult PLUGIN_API SingleComponentEffect::getControllerClassId(TUID /*classId*/) { return kNotImplemented; }
+
+tresult PLUGIN_API SingleComponentEffect::setIoMode(IoMode /*mode*/) { return kNotImplemented; }
+
+BusList* SingleComponentEffect::getBusList(MediaType type, BusDirection dir) {
+  if (type == kAudio) return dir == kInput ? &audioInputs : &audioOutputs;
+  if (type == kEvent) return dir == kInput ? &eventInputs : &eventOutputs;
+  return nullptr;
+}
+
+int32 PLUGIN_API SingleComponentEffect::getBusCount(MediaType type, BusDirection dir) {
+  BusList* list = getBusList(type, dir);
+  return list ? static_cast<int32>(list->size()) : 0;
+}
+
+tresult PLUGIN_API SingleComponentEffect::getBusInfo(MediaType type, BusDirection dir, int32 index,
+                                                     BusInfo& info) {
+  BusList* list = getBusList(type, dir);
+  if (!list || index < 0 || index >= static_cast<int32>(list->size())) return kInvalidArgument;
+  info.mediaType = type;
+  info.direction = dir;
+  return list->at(index)->getInfo(info) ? kResultTrue : kResultFalse;
+}
+
+tresult PLUGIN_API SingleComponentEffect::getRoutingInfo(RoutingInfo& /*inInfo*/, RoutingInfo& /*outInfo*/) {
+  return kNotImplemented;
+}
+
+tresult PLUGIN_API SingleComponentEffect::activateBus(MediaType type, BusDirection dir, int32 index,
+                                                      TBool state) {
+  BusList* list = getBusList(type, dir);
+  if (!list || index < 0 || index >= static_cast<int32>(list->size())) return kInvalidArgument;
+  list->at(index)->setActive(state);
+  return kResultTrue;
+}
+
+tresult PLUGIN_API SingleComponentEffect::setActive(TBool /*state*/) { return kResultOk; }
+
+tresult SingleComponentEffect::getProcessorState(IBStream* /*state*/) { return kNotImplemented; }
+tresult SingleComponentEffect::setProcessorState(IBStream* /*state*/) { return kNotImplemented; }
+tresult SingleComponentEffect::getControllerState(IBStream* /*state*/) { return kNotImplemented; }
+tresult SingleComponentEffect::setControllerState(IBStream* /*state*/) { return kNotImplemented; }
+
+AudioBus* SingleComponentEffect::addAudioInput(const TChar* name, SpeakerArrangement arr, BusType busType,
+                                               int32 flags) {
+  auto* bus = new AudioBus(name, busType, flags, arr);
+  audioInputs.emplace_back(bus, false);
+  return bus;
+}
+
+AudioBus* SingleComponentEffect::addAudioOutput(const TChar* name, SpeakerArrangement arr, BusType busType,
+                                                int32 flags) {
+  auto* bus = new AudioBus(name, busType, flags, arr);
+  audioOutputs.emplace_back(bus, false);
+  return bus;
+}
+
+EventBus* SingleComponentEffect::addEventInput(const TChar* name, int32 channels, BusType busType,
+                                               int32 flags) {
+  auto* bus = new EventBus(name, busType, flags, channels);
+  eventInputs.emplace_back(bus, false);
+  return bus;
+}
+
+EventBus* SingleComponentEffect::addEventOutput(const TChar* name, int32 channels, BusType busType,
+                                                int32 flags) {
+  auto* bus = new EventBus(name, busType, flags, channels);
+  eventOutputs.emplace_back(bus, false);
+  return bus;
+}
+
+tresult SingleComponentEffect::removeAudioBusses() {
+  audioInputs.clear();
+  audioOutputs.clear();
+  return kResultOk;
+}
+
+tresult SingleComponentEffect::removeEventBusses() {
+  eventInputs.clear();
+  eventOutputs.clear();
+  return kResultOk;
+}
+
+tresult SingleComponentEffect::renameBus(MediaType type, BusDirection dir, int32 index,
+                                         const String128 newName) {
+  BusList* list = getBusList(type, dir);
+  if (!list || index < 0 || index >= static_cast<int32>(list->size())) return kInvalidArgument;
+  list->at(index)->setName(newName);
+  return kResultTrue;
+}
+
+tresult PLUGIN_API SingleComponentEffect::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
+                                                             SpeakerArrangement* outputs, int32 numOuts) {
+  if (numIns < 0 || numOuts < 0) return kInvalidArgument;
+  if (numIns > static_cast<int32>(audioInputs.size()) || numOuts > static_cast<int32>(audioOutputs.size()))
+    return kResultFalse;
+  if ((numIns > 0 && !inputs) || (numOuts > 0 && !outputs)) return kInvalidArgument;
+  for (int32 i = 0; i < numIns; ++i) FCast<AudioBus>(audioInputs[i].get())->setArrangement(inputs[i]);
+  for (int32 i = 0; i < numOuts; ++i) FCast<AudioBus>(audioOutputs[i].get())->setArrangement(outputs[i]);
+  return kResultTrue;
+}
+
+tresult PLUGIN_API SingleComponentEffect::getBusArrangement(BusDirection dir, int32 index,
+                                                            SpeakerArrangement& arr) {
+  BusList* list = getBusList(kAudio, dir);
+  if (!list || index < 0 || index >= static_cast<int32>(list->size())) return kResultFalse;
+  AudioBus* bus = FCast<AudioBus>(list->at(index).get());
+  if (!bus) return kResultFalse;
+  arr = bus->getArrangement();
+  return kResultTrue;
+}
+
+tresult PLUGIN_API SingleComponentEffect::canProcessSampleSize(int32 symbolicSampleSize) {
+  return symbolicSampleSize == kSample32 || symbolicSampleSize == kSample64 ? kResultTrue : kResultFalse;
+}
+
+uint32 PLUGIN_API SingleComponentEffect::getLatencySamples() { return 0; }
+
+tresult PLUGIN_API SingleComponentEffect::setupProcessing(ProcessSetup& setup) {
+  if (canProcessSampleSize(setup.symbolicSampleSize) != kResultTrue) return kResultFalse;
+  processSetup = setup;
+  return kResultOk;
+}
+
+tresult PLUGIN_API SingleComponentEffect::setProcessing(TBool /*state*/) { return kNotImplemented; }
+
+tresult PLUGIN_API SingleComponentEffect::process(ProcessData& /*data*/) { return kNotImplemented; }
+
+uint32 PLUGIN_API SingleComponentEffect::getTailSamples() { return kNoTail; }
+
+tresult PLUGIN_API SingleComponentEffect::queryInterface(const TUID iid, void** obj) {
+  // IPluginBase and FUnknown are reached through the controller's side, so
+  // that every route to them gives the same pointer.
+  QUERY_INTERFACE(iid, obj, IComponent::iid, IComponent)
+  QUERY_INTERFACE(iid, obj, IAudioProcessor::iid, IAudioProcessor)
+  return EditControllerEx1::queryInterface(iid, obj);
+}
+
+}  // namespace Vst
+}  // namespace Steinberg

@@ -1,0 +1,126 @@
+#include "tests/host/ProcessBlock.h"
+
+#include <random>
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace cvmtest {
+
+ProcessBlock::ProcessBlock(SymbolicSampleSizes sampleSize, int32 inputChannels, int32 outputChannels,
+                           int32 numFrames)
+    : mSampleSize(sampleSize),
+      mFrames(numFrames),
+      mInputCount(inputChannels),
+      mOutputCount(outputChannels),
+      mNullInput(static_cast<size_t>(inputChannels), false),
+      mNullOutput(static_cast<size_t>(outputChannels), false) {
+  const size_t frames = static_cast<size_t>(numFrames > 1 ? numFrames : 1);
+  if (sampleSize == kSample64) {
+    mInputs.assign(static_cast<size_t>(inputChannels), std::vector<double>(frames, 0.0));
+    mOutputs.assign(static_cast<size_t>(outputChannels), std::vector<double>(frames, 0.0));
+  } else {
+    mInputs32.assign(static_cast<size_t>(inputChannels), std::vector<float>(frames, 0.0f));
+    mOutputs32.assign(static_cast<size_t>(outputChannels), std::vector<float>(frames, 0.0f));
+  }
+  mContext.sampleRate = 44100.0;
+  mContext.tempo = 120.0;
+  mContext.timeSigNumerator = 4;
+  mContext.timeSigDenominator = 4;
+}
+
+double ProcessBlock::Sample(bool input, int channel, int frame) const {
+  const size_t c = static_cast<size_t>(channel), f = static_cast<size_t>(frame);
+  if (mSampleSize == kSample64) return (input ? mInputs : mOutputs).at(c).at(f);
+  return (input ? mInputs32 : mOutputs32).at(c).at(f);
+}
+
+void ProcessBlock::SetSample(bool input, int channel, int frame, double value) {
+  const size_t c = static_cast<size_t>(channel), f = static_cast<size_t>(frame);
+  if (mSampleSize == kSample64)
+    (input ? mInputs : mOutputs).at(c).at(f) = value;
+  else
+    (input ? mInputs32 : mOutputs32).at(c).at(f) = static_cast<float>(value);
+}
+
+double ProcessBlock::Input(int channel, int frame) const { return Sample(true, channel, frame); }
+double ProcessBlock::Output(int channel, int frame) const { return Sample(false, channel, frame); }
+void ProcessBlock::SetInput(int channel, int frame, double value) { SetSample(true, channel, frame, value); }
+void ProcessBlock::SetOutput(int channel, int frame, double value) {
+  SetSample(false, channel, frame, value);
+}
+
+void ProcessBlock::FillInput(int channel, double value) {
+  for (int i = 0; i < mFrames; ++i) SetInput(channel, i, value);
+}
+
+void ProcessBlock::FillOutput(int channel, double value) {
+  for (int i = 0; i < mFrames; ++i) SetOutput(channel, i, value);
+}
+
+void ProcessBlock::FillInputsWithNoise(double amplitude, unsigned seed) {
+  std::mt19937 generator(seed);
+  std::uniform_real_distribution<double> noise(-amplitude, amplitude);
+  for (int c = 0; c < InputChannels(); ++c)
+    for (int i = 0; i < mFrames; ++i) SetInput(c, i, noise(generator));
+}
+
+std::vector<double> ProcessBlock::OutputChannel(int channel) const {
+  std::vector<double> samples;
+  for (int i = 0; i < mFrames; ++i) samples.push_back(Output(channel, i));
+  return samples;
+}
+
+void ProcessBlock::SetNullChannelArrays(bool inputs, bool outputs) {
+  mNullInputArray = inputs;
+  mNullOutputArray = outputs;
+}
+
+void ProcessBlock::SetNullChannel(BusDirection direction, int channel) {
+  (direction == kInput ? mNullInput : mNullOutput).at(static_cast<size_t>(channel)) = true;
+}
+
+void ProcessBlock::SetNoBuses() { mNoBuses = true; }
+
+void ProcessBlock::BuildBus(bool input, AudioBusBuffers* bus) {
+  std::vector<void*>& pointers = input ? mInputPointers : mOutputPointers;
+  const std::vector<bool>& nulls = input ? mNullInput : mNullOutput;
+  const size_t channels = static_cast<size_t>(input ? mInputCount : mOutputCount);
+  pointers.assign(channels, nullptr);
+  for (size_t c = 0; c < channels; ++c) {
+    if (nulls[c]) continue;
+    if (mSampleSize == kSample64)
+      pointers[c] = (input ? mInputs : mOutputs)[c].data();
+    else
+      pointers[c] = (input ? mInputs32 : mOutputs32)[c].data();
+  }
+  *bus = AudioBusBuffers();
+  bus->numChannels = static_cast<int32>(channels);
+  const bool nullArray = input ? mNullInputArray : mNullOutputArray;
+  void** array = nullArray || channels == 0 ? nullptr : pointers.data();
+  if (mSampleSize == kSample64)
+    bus->channelBuffers64 = reinterpret_cast<Sample64**>(array);
+  else
+    bus->channelBuffers32 = reinterpret_cast<Sample32**>(array);
+}
+
+ProcessData& ProcessBlock::Data() {
+  mData = ProcessData();
+  mData.processMode = kRealtime;
+  mData.symbolicSampleSize = mSampleSize;
+  mData.numSamples = mFrames;
+  if (!mNoBuses) {
+    BuildBus(true, &mInputBus);
+    BuildBus(false, &mOutputBus);
+    mData.numInputs = 1;
+    mData.numOutputs = 1;
+    mData.inputs = &mInputBus;
+    mData.outputs = &mOutputBus;
+  }
+  mData.inputParameterChanges = &mInputChanges;
+  mData.outputParameterChanges = &mOutputChanges;
+  mData.processContext = mUseContext ? &mContext : nullptr;
+  return mData;
+}
+
+}  // namespace cvmtest
