@@ -7,6 +7,21 @@
 
 // A blit mode is one blend in the low byte plus, optionally, kLiceUseAlpha:
 // blend through the source's alpha instead of taking the source as opaque.
+// Without kLiceUseAlpha the source's alpha is read as 255 and its channels as
+// they stand. Every blend composites source S over destination D (both
+// premultiplied, channels in [0, 1], straight colours Cs, Cb) with the weight w
+// as the source's opacity: with as = w Sa,
+//   out = w Sc (1 - Da) + Dc (1 - as) + as Da B(Cb, Cs),  out alpha = as + Da (1 - as),
+// so kLiceCopy|kLiceUseAlpha is source-over, plain kLiceCopy at w = 1 replaces
+// the colour and makes the pixel opaque, and on an opaque destination every
+// blend is the mix of D and B(Cb, Cs) by as. B is Cs for copy, min(1, Cb + Cs)
+// for add, Cb / (1 - Cs) (at most 1; 0 when Cb is 0) for dodge, Cb Cs for
+// multiply, 2 Cb Cs or 1 - 2 (1 - Cb)(1 - Cs) (as Cb is up to 0.5 or above) for
+// overlay, and for HSV adjust the destination's colour moved in HSV by the
+// source's straight channels read as offsets around 128: red turns the hue by
+// (R - 128) / 256 of a full turn, green adds (G - 128) / 128 to the saturation
+// and blue (B - 128) / 128 to the value (both held in [0, 1]); 128, 128, 128
+// leaves the colour as it is.
 enum LiceBlitMode : int {
   kLiceCopy = 0,
   kLiceAdd = 1,
@@ -23,6 +38,8 @@ struct LiceRect {
 };
 
 // A bitmap in our own memory; rows are padded to a multiple of four pixels.
+// A resize to a new size clears every pixel to transparent black; a size of 0
+// in either direction, or a negative one (answered false), leaves it empty.
 class LICE_MemBitmap : public LICE_IBitmap {
  public:
   explicit LICE_MemBitmap(int width = 0, int height = 0);
@@ -49,13 +66,23 @@ class LICE_SysBitmap : public LICE_MemBitmap {
 };
 
 // weight is the blit's opacity in [0, 1]; areas outside either bitmap are clipped.
+// Colours are pixels, premultiplied like every pixel (see LICE_PremultiplyRGBA).
+// Rectangles are x, y, width, height; the blits' source rectangle is clipped to
+// the source bitmap and the destination moves with it. Blitting a bitmap onto
+// itself reads the source as it was before the blit.
 void LICE_Clear(LICE_IBitmap* dest, LICE_pixel color);
-void LICE_Blit(LICE_IBitmap* dest, LICE_IBitmap* src, int dstX, int dstY, int srcX, int srcY, int srcW, int srcH,
-               float weight, int mode);
-void LICE_ScaledBlit(LICE_IBitmap* dest, LICE_IBitmap* src, int dstX, int dstY, int dstW, int dstH, float srcX,
-                     float srcY, float srcW, float srcH, float weight, int mode);
+void LICE_Blit(LICE_IBitmap* dest, LICE_IBitmap* src, int dstX, int dstY, int srcX, int srcY, int srcW,
+               int srcH, float weight, int mode);
+// Bilinear: destination pixel centres map onto the source rectangle, and
+// samples never reach outside it (so frames of a strip do not bleed into each
+// other); a 1:1 blit at whole offsets gives the source pixels exactly.
+void LICE_ScaledBlit(LICE_IBitmap* dest, LICE_IBitmap* src, int dstX, int dstY, int dstW, int dstH,
+                     float srcX, float srcY, float srcW, float srcH, float weight, int mode);
 void LICE_FillRect(LICE_IBitmap* dest, int x, int y, int w, int h, LICE_pixel color, float weight, int mode);
+// The outline of a rectangle one pixel wide, each pixel blended once.
 void LICE_DrawRect(LICE_IBitmap* dest, int x, int y, int w, int h, LICE_pixel color, float weight, int mode);
+// Both end points are drawn; antiAlias spreads the line over the two pixels
+// nearest to it across its major direction.
 void LICE_Line(LICE_IBitmap* dest, int x1, int y1, int x2, int y2, LICE_pixel color, float weight, int mode,
                bool antiAlias);
 
@@ -72,13 +99,25 @@ enum LiceTextFlags : unsigned {
   kLiceTextVCenter = 4,
   kLiceTextSingleLine = 8,
   kLiceTextNoClip = 16,
-  kLiceTextCalcRect = 32,  // measure only: widens/heightens *rect, draws nothing
+  kLiceTextCalcRect = 32,  // measure only: sets *rect's right and bottom, draws nothing
 };
+// Lines break at "\n" unless kLiceTextSingleLine. Each line is placed in *rect
+// by the horizontal alignment (centred: left + (width - line width) / 2), the
+// block at the top or, with kLiceTextVCenter, at top + (height - text height) / 2.
+// Lines are the font's line spacing apart; an empty text has no line.
+// Measuring sets right = left + widest line and bottom = top + text height,
+// from the same advances and kerning that drawing uses. Drawing blends each
+// glyph's antialiased coverage in the text colour over the destination, and
+// only inside *rect unless kLiceTextNoClip.
 
 enum LiceFontStyle : int { kLiceFontNormal = 0, kLiceFontBold = 1, kLiceFontItalic = 2 };
 
 // A font found through fontconfig and rasterised with FreeType; glyphs are
-// cached per font object. "Tahoma" is looked for in Wine's font folder too.
+// cached per font object. "Tahoma" is looked for in Wine's font folder too
+// (/usr/share/wine/fonts); a family that is not installed falls back to
+// fontconfig's nearest match. Opened faces are shared by all font objects; a
+// font object is used by one thread at a time. Font objects belong to the
+// editor's objects and are never static: the shared faces go at exit.
 class LICE_CachedFont {
  public:
   LICE_CachedFont();
@@ -86,13 +125,15 @@ class LICE_CachedFont {
   LICE_CachedFont(const LICE_CachedFont&) = delete;
   LICE_CachedFont& operator=(const LICE_CachedFont&) = delete;
 
-  // heightPixels is the em size in pixels; false when no font at all was found.
+  // heightPixels is the em size in pixels (1 to 2048); false when no font at
+  // all was found or the size is out of range. Reopening drops the old font.
   bool Open(const char* family, int heightPixels, int style);
   // Path of the font file that was opened (for tests and diagnostics).
   const char* GetFilePath() const;
+  // A premultiplied pixel, like every colour of this layer.
   void SetTextColor(LICE_pixel color) { mColor = color; }
   // UTF-8 text; length < 0 means up to the terminating zero. Answers the
-  // line height in pixels.
+  // line height in pixels times the number of lines (0 when no font is open).
   int DrawText(LICE_IBitmap* dest, const char* text, int length, LiceRect* rect, unsigned flags);
 
  private:

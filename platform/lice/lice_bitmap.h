@@ -15,6 +15,11 @@ constexpr unsigned LICE_GETA(LICE_pixel p) { return (p >> 24) & 0xFFu; }
 constexpr unsigned LICE_GETR(LICE_pixel p) { return (p >> 16) & 0xFFu; }
 constexpr unsigned LICE_GETG(LICE_pixel p) { return (p >> 8) & 0xFFu; }
 constexpr unsigned LICE_GETB(LICE_pixel p) { return p & 0xFFu; }
+// The pixel of a straight (not premultiplied) colour; channels are rounded.
+constexpr LICE_pixel LICE_PremultiplyRGBA(unsigned r, unsigned g, unsigned b, unsigned a) {
+  return LICE_RGBA(((r & 0xFFu) * (a & 0xFFu) + 127u) / 255u, ((g & 0xFFu) * (a & 0xFFu) + 127u) / 255u,
+                   ((b & 0xFFu) * (a & 0xFFu) + 127u) / 255u, a);
+}
 
 class LICE_IBitmap {
  public:

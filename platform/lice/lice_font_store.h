@@ -1,0 +1,44 @@
+#pragma once
+// Internal to the drawing layer: the process-wide store of FreeType faces,
+// found through a fontconfig configuration of our own (so that the host's
+// fontconfig state is left alone) that also knows Wine's font folder.
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <map>
+#include <string>
+
+#include "platform/wdl/mutex.h"
+
+struct LiceFontMatch {
+  FT_Face face = nullptr;  // owned by the store, shared by every font object
+  std::string path;
+  bool embolden = false;  // fontconfig found no bold face: thicken the outlines
+  bool oblique = false;   // fontconfig found no italic face: slant the outlines
+};
+
+class LiceFontStore {
+ public:
+  static LiceFontStore& Get();
+
+  // Every FreeType call on a shared face happens under this lock.
+  WDL_Mutex& Lock() { return mMutex; }
+  // The best scalable face for a family and style; false when there is none.
+  // Call with the lock held.
+  bool Find(const char* family, bool bold, bool italic, LiceFontMatch* out);
+
+  LiceFontStore(const LiceFontStore&) = delete;
+  LiceFontStore& operator=(const LiceFontStore&) = delete;
+
+ private:
+  LiceFontStore();
+  ~LiceFontStore();
+  FT_Face OpenFace(const std::string& path, int index);
+
+  WDL_Mutex mMutex;
+  FT_Library mLibrary = nullptr;
+  struct _FcConfig* mConfig = nullptr;
+  std::map<std::string, FT_Face> mFaces;          // by file path and face index
+  std::map<std::string, LiceFontMatch> mMatches;  // by family and style
+};
