@@ -1,8 +1,25 @@
 #pragma once
 // The kit's editor object. The plug-in base owns one (IPlugBase::mGraphics)
-// once the plug-in attaches it.
+// once the plug-in attaches it; it owns its controls, draws them into its
+// draw bitmap and routes the view's mouse, wheel, key and drop events to them.
+//
+// Locks: the editor lock (mMutex) is held for every draw and resize; routing,
+// dirty collection and the plug-in's value pushes take no editor lock (the
+// controls hand pushed values over through atomics, see IControl.h).
 
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/iplug/IGraphicsStructs.h"
+#include "platform/wdl/mutex.h"
+#include "platform/wdl/ptrlist.h"
+#include "platform/wdl/wdlstring.h"
+
+class IControl;
+class IParam;
 class IPlugBase;
+class LICE_CachedFont;
 
 class IGraphics {
  public:
@@ -11,18 +28,125 @@ class IGraphics {
   IGraphics(const IGraphics&) = delete;
   IGraphics& operator=(const IGraphics&) = delete;
 
+  //--- Platform operations.
+  // Puts the draw bitmap on screen: the whole editor, or into *pR when partial.
+  virtual bool DrawScreen(IRECT* pR, bool partial) = 0;
+  // Under the editor lock: every control goes, the surfaces are made anew.
+  virtual void Resize(int w, int h);
+  // Opens a text entry over pTextRect for the control's parameter.
+  virtual void CreateTextEntry(IControl* pControl, const IText* pText, const IRECT* pTextRect,
+                               const char* str, IParam* pParam) = 0;
+  // Full path of a bundle resource into pOut; pOut unchanged when there is none.
+  virtual void GetResourcePath(WDL_String* pOut, const char* fileName) = 0;
+  // The bundle's resource folder without a trailing "/", or "".
+  virtual void GetResourceDir(WDL_String* pOut);
+  virtual bool GetScreenSize(int* pWidth, int* pHeight) = 0;
+  virtual LICE_IBitmap* OSLoadBitmap(int id, const char* name) = 0;
+  // The on-screen view inside the host's window (pParent: the platform's parent
+  // record); null when it cannot be opened.
+  virtual void* OpenWindow(void* pParent) = 0;
+  virtual void CloseWindow() = 0;
+  // The open view, or null.
+  virtual void* GetWindow() = 0;
+
   IPlugBase* GetPlug() const { return mPlug; }
   int Width() const { return mWidth; }
   int Height() const { return mHeight; }
   int FPS() const { return mFPS; }
+  LICE_IBitmap* GetDrawBitmap() const { return mDrawBitmap; }
+  WDL_Mutex* GetMutex() { return &mMutex; }
 
   // Makes the draw surfaces; the plug-in base calls it when it attaches the editor.
   virtual void PrepDraw();
-  // Pushes a parameter value into every control bound to paramIdx.
+
+  //--- Controls.
+  // The background goes to the back as control 0.
+  void AttachBackground(int id, const char* name);
+  // Appends the control (frontmost); answers its index, or -1 when the list could not grow.
+  int AttachControl(IControl* pControl);
+  void AttachControlAtFront(IControl* pControl);
+  // Takes the control out of the list without deleting it.
+  void DetachControl(IControl* pControl);
+  int NControls() const { return mControls.GetSize(); }
+  IControl* GetControl(int idx) const { return mControls.Get(idx); }
+  // Owned like the controls; not attached to the list.
+  void SetKeyCatcher(IControl* pControl);
+  void SetDropCatcher(IControl* pControl);
+  // Sees the mouse events first; not owned.
+  void SetMouseListener(IControl* pControl) { mMouseListener = pControl; }
+  void SetStrictDrawing(bool strict) { mStrict = strict; }
+
+  //--- Parameters.
+  // Pushes a value into every control bound to paramIdx; any thread, under the plug-in lock.
   void SetParameterFromPlug(int paramIdx, double value, bool normalized);
+  // Every control's value from its parameter, and its default from the parameter's default.
+  void UpdateControlsFromParams();
+  void PromptUserInput(IControl* pControl, IParam* pParam, const IRECT* pTextRect);
+
+  //--- Drawing, on the editor's thread.
+  // Draws the controls that need it under the editor lock and puts them on screen.
+  bool Draw(IRECT* pR);
+  bool DrawDirectBitmaps();
+  // Grows *pR by every dirty control; every second call gives each control its idle call.
+  bool IsDirty(IRECT* pR);
+
+  // A process-wide cache by identifier: an image is read once for all editors.
+  IBitmap LoadIBitmap(int id, const char* name, int nStates = 1, bool framesAreHorizontal = false);
+  // Frame bmpState (from 1; below 2 the first) of the strip, clipped to the area being drawn.
+  bool DrawBitmap(const IBitmap* pBitmap, const IRECT* pR, int bmpState = 1,
+                  const IChannelBlend* pBlend = nullptr);
+  bool FillIRect(const IColor* pColor, const IRECT* pR, const IChannelBlend* pBlend = nullptr);
+  // With measure, draws nothing: pR keeps its left and top and takes the text's width and height.
+  bool DrawIText(const IText* pText, const char* str, IRECT* pR, bool measure = false);
+
+  //--- Input routing, on the editor's thread.
+  void OnMouseDown(int x, int y, IMouseMod* pMod);
+  void OnMouseUp(int x, int y, IMouseMod* pMod);
+  void OnMouseDrag(int x, int y, IMouseMod* pMod);
+  bool OnMouseDblClick(int x, int y, IMouseMod* pMod);
+  bool OnMouseOver(int x, int y, IMouseMod* pMod);
+  void OnMouseOut();
+  void OnMouseWheel(int x, int y, IMouseMod* pMod, double d);
+  bool OnKeyDown(int x, int y, int key, IMouseMod* pMod);
+  void OnDrop(void* data);
+  // The frontmost control under (x, y) that takes the mouse, or -1.
+  int GetMouseControlIdx(int x, int y, bool mo = false);
+  int GetParamIdxForPTAutomation(int x, int y);
+  int GetMouseCapture() const { return mMouseCapture; }
+  void ReleaseMouseCapture();
 
  protected:
+  WDL_Mutex mMutex;
+  WDL_PtrList<IControl> mControls;
   IPlugBase* mPlug;
+  IRECT mDrawRECT;
+  bool mCursorHidden = false;
+  int mHiddenMousePointX = -1, mHiddenMousePointY = -1;
+  LICE_IBitmap* mDrawBitmap = nullptr;
+  LICE_IBitmap* mTmpBitmap = nullptr;
   int mWidth, mHeight;
   int mFPS;
+  int mIdleTicks = 0;
+  int mMouseCapture = -1, mMouseOver = -1;
+  int mMouseX = 0, mMouseY = 0;
+  int mLastClickedParam = -1;
+  bool mHandleMouseOver = false;
+  bool mStrict = true;
+  bool mEnableTooltips = false, mShowControlBounds = false;
+  IControl* mKeyCatcher = nullptr;
+  IControl* mDropCatcher = nullptr;
+  IControl* mMouseListener = nullptr;
+
+ private:
+  // The plug-in pushes values into the controls from the audio thread under
+  // its lock alone (SetParameterFromPlug), so the control list changes only
+  // under that lock too. The plug-in never takes the editor lock, so taking
+  // its lock inside the editor lock cannot deadlock.
+  WDL_Mutex* PlugLock() const;
+  // The control that a router acts on: the captured one, else the hit one; -1 for none.
+  int CapturedOrHit(int x, int y, bool mo);
+  void DrawControl(IControl* pControl);
+  LICE_CachedFont* CachedFont(const IText* pText);
+
+  std::map<std::string, std::unique_ptr<LICE_CachedFont>> mFonts;
 };

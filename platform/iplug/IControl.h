@@ -1,0 +1,124 @@
+#pragma once
+// The kit's control base: one element of the editor, drawn by the graphics
+// object, fed with mouse and key events by its routers and with parameter
+// values by the plug-in.
+//
+// Threads: the plug-in pushes values (SetValueFromPlug) from whichever thread
+// changed the parameter, the audio thread included, under the plug-in lock
+// only, while the editor's thread reads values and dirty state without that
+// lock. The value, the default and the "pushed" mark are therefore atomic; the
+// rest of the control belongs to the editor's thread.
+
+#include <atomic>
+#include <cstdint>
+
+#include "platform/iplug/IGraphicsStructs.h"
+#include "platform/wdl/wdlstring.h"
+
+class IGraphics;
+class IParam;
+class IPlugBase;
+
+class IControl {
+ public:
+  IControl(IPlugBase* plug, const IRECT* rect, int paramIdx = -1,
+           IChannelBlend::EBlendMethod blendMethod = IChannelBlend::kBlendNone);
+  virtual ~IControl() = default;
+  IControl(const IControl&) = delete;
+  IControl& operator=(const IControl&) = delete;
+
+  // Stamps the time; Option resets to the default; R (right button or
+  // Command) opens the value prompt.
+  virtual void OnMouseDown(int x, int y, IMouseMod* pMod);
+  virtual void OnMouseUp(int, int, IMouseMod*) {}
+  virtual void OnMouseDrag(int, int, int, int, IMouseMod*) {}
+  // A second click within 250 ms of the last mouse-down resets to the
+  // default and answers true; a slower one is a mouse-down.
+  virtual bool OnMouseDblClick(int x, int y, IMouseMod* pMod);
+  virtual void OnMouseWheel(int, int, IMouseMod*, double) {}
+  virtual bool OnKeyDown(int, int, int, IMouseMod*) { return false; }
+  virtual void OnMouseOver(int, int, IMouseMod*) {}
+  virtual void OnMouseOut() {}
+
+  virtual bool Draw(IGraphics* pGraphics) = 0;
+  // A bitmap that the editor puts on screen in mRECT after each draw; null for none.
+  virtual LICE_IBitmap* GetDirectBitmap(bool) = 0;
+  virtual void DirectBitmapHook() = 0;
+  virtual void OnDrop(void*) {}
+
+  // A normalised value from the plug-in; the first one also becomes the default.
+  virtual void SetValueFromPlug(double value);
+  virtual void SetValueFromUserInput(double value);
+  virtual void TextFromTextEntry(const char*) {}
+  virtual void Hide(bool hide);
+  virtual void GrayOut(bool gray);
+  virtual void SetIgnoreMouse(bool ignore) { mIgnoreMouse = ignore; }
+  virtual bool IsHit(int x, int y) { return mTargetRECT.Contains(x, y); }
+  // Bounds the value, flags the control and, when asked, hands the value to
+  // the plug-in as a parameter change.
+  virtual void SetDirty(bool pushParamToPlug = true);
+  virtual void SetClean() { mDirty = false; }
+  virtual bool IsDirty() { return mDirty || mValueFromPlug.load(); }
+  virtual void OnGUIIdle() {}
+
+  // The editor calls this right before drawing the control, so that a value
+  // pushed while it draws leaves the control dirty for the next pass.
+  void TakeValueFromPlug() { mValueFromPlug.store(false); }
+
+  // The kit's value prompt: for a control with a parameter and prompting enabled.
+  void PromptUserInput();
+  void DisablePrompt(bool disable) { mDisablePrompt = disable; }
+  void SetDblAsSingleClick(bool dblAsSingle) { mDblAsSingleClick = dblAsSingle; }
+  void SetMOWhenGrayed(bool allow) { mMOWhenGreyed = allow; }
+  void Clamp(double lo, double hi) {
+    mClampLo = lo;
+    mClampHi = hi;
+  }
+  void SetTargetArea(const IRECT& rect) { mTargetRECT = rect; }
+  // The normalised value that click resets return to.
+  void SetDefaultValue(double value) { mDefaultValue.store(value); }
+
+  IPlugBase* GetPlug() const { return mPlug; }
+  IParam* GetParam() const;
+  int ParamIdx() const { return mParamIdx; }
+  double GetValue() const { return mValue.load(); }
+  double GetDefaultValue() const { return mDefaultValue.load(); }
+  const IRECT& GetRECT() const { return mRECT; }
+  const IRECT& GetTargetRECT() const { return mTargetRECT; }
+  const IText& GetText() const { return mText; }
+  const IChannelBlend& GetBlend() const { return mBlend; }
+  bool IsHidden() const { return mHide; }
+  bool IsGrayed() const { return mGrayed; }
+  bool GetMOWhenGrayed() const { return mMOWhenGreyed; }
+  bool GetIgnoreMouse() const { return mIgnoreMouse; }
+  bool GetDblAsSingleClick() const { return mDblAsSingleClick; }
+  bool IsPromptDisabled() const { return mDisablePrompt; }
+  uint64_t GetLastMouseDownTime() const { return mLastMouseDownTime; }
+
+ protected:
+  double Bounded(double value) const;
+
+  int mTextEntryLength = 8;
+  IText mText;
+  IPlugBase* mPlug;
+  IRECT mRECT, mTargetRECT;
+  int mParamIdx;
+  std::atomic<double> mValue{0.0};
+  // -1 until the plug-in's first value or the parameter's default arrives.
+  std::atomic<double> mDefaultValue{-1.0};
+  double mClampLo = 0.0, mClampHi = 1.0;
+  bool mDirty = true;
+  bool mHide = false;
+  bool mGrayed = false;
+  bool mDisablePrompt = true;
+  bool mDblAsSingleClick = false;
+  bool mMOWhenGreyed = false;
+  bool mIgnoreMouse = false;
+  IChannelBlend mBlend;
+  WDL_String mTooltip;
+  uint64_t mLastMouseDownTime = 0;
+
+ private:
+  // Set by the plug-in's pushes, cleared by the editor right before it draws.
+  std::atomic<bool> mValueFromPlug{false};
+};

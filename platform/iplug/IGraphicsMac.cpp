@@ -1,0 +1,115 @@
+#include "platform/iplug/IGraphicsMac.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "platform/iplug/IGraphicsCocoa.h"
+#include "platform/lice/lice.h"
+#include "platform/os/BundleRegistry.h"
+
+namespace {
+
+constexpr const char* kResourceFolder = "/Contents/Resources/";
+
+bool IsRegularFile(const char* path) {
+  struct stat info;
+  return stat(path, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The bundle's file for resource name of type type, or false.
+bool FindResource(const char* bundleID, const char* name, const char* type, WDL_String* pOut) {
+  WDL_String path;
+  if (!*bundleID || !FindBundlePath(bundleID, &path)) return false;
+  path.Append(kResourceFolder);
+  path.Append(name);
+  path.Append(".");
+  path.Append(type);
+  if (!IsRegularFile(path.Get())) return false;
+  pOut->Set(path.Get());
+  return true;
+}
+
+// The last path component without its extension.
+WDL_String ResourceName(const char* fileName) {
+  const char* slash = std::strrchr(fileName, '/');
+  const char* base = slash ? slash + 1 : fileName;
+  const char* dot = std::strrchr(base, '.');
+  WDL_String name(base);
+  if (dot) name.SetLength(static_cast<int>(dot - base));
+  return name;
+}
+
+bool HasPngExtension(const char* name) {
+  const char* dot = std::strrchr(name, '.');
+  return dot && strcasecmp(dot + 1, "png") == 0;
+}
+
+}  // namespace
+
+IGraphicsMac::IGraphicsMac(IPlugBase* plug, int w, int h, int fps) : IGraphics(plug, w, h, fps) {}
+
+IGraphicsMac::~IGraphicsMac() {
+  CloseWindow();
+  delete mColorSpace;
+  mColorSpace = nullptr;
+}
+
+bool IGraphicsMac::DrawScreen(IRECT* pR, bool partial) {
+  if (!mGraphicsCocoa || !mDrawBitmap) return false;
+  if (!mColorSpace) mColorSpace = new IColorSpace();
+  const IRECT dest = partial ? *pR : IRECT(0, 0, Width(), Height());
+  return mGraphicsCocoa->PutBitmap(mDrawBitmap, dest, &mRetinaBuf);
+}
+
+void IGraphicsMac::Resize(int w, int h) {
+  if (w == Width() && h == Height()) return;
+  if (mGraphicsCocoa) mGraphicsCocoa->setIsResizing(true);
+  IGraphics::Resize(w, h);
+  if (mGraphicsCocoa) {
+    mGraphicsCocoa->setFrameSize(w, h);
+    mGraphicsCocoa->setIsResizing(false);
+  }
+}
+
+void IGraphicsMac::CreateTextEntry(IControl* pControl, const IText* pText, const IRECT* pTextRect,
+                                   const char* str, IParam* pParam) {
+  if (mGraphicsCocoa) mGraphicsCocoa->CreateTextEntry(pControl, pText, pTextRect, str, pParam);
+}
+
+void* IGraphicsMac::OpenWindow(void* pParent) {
+  CloseWindow();
+  if (!pParent) return nullptr;
+  mGraphicsCocoa = IGraphicsCocoa_vMurrel_vst3::Open(this, *static_cast<const IX11Parent*>(pParent));
+  return mGraphicsCocoa;
+}
+
+void IGraphicsMac::CloseWindow() {
+  if (!mGraphicsCocoa) return;
+  // Events that are still on their way must find no editor.
+  mGraphicsCocoa->SetGraphics(nullptr);
+  delete mGraphicsCocoa;
+  mGraphicsCocoa = nullptr;
+}
+
+void* IGraphicsMac::GetWindow() { return mGraphicsCocoa; }
+
+void IGraphicsMac::GetResourcePath(WDL_String* pOut, const char* fileName) {
+  if (!fileName) return;
+  const char* dot = std::strrchr(fileName, '.');
+  const char* type = dot ? dot + 1 : fileName;
+  const WDL_String name = ResourceName(fileName);
+  if (!*name.Get()) return;
+  FindResource(mBundleID.Get(), name.Get(), type, pOut);
+}
+
+bool IGraphicsMac::GetScreenSize(int* pWidth, int* pHeight) {
+  return IGraphicsCocoa_vMurrel_vst3::GetScreenSize(pWidth, pHeight);
+}
+
+LICE_IBitmap* IGraphicsMac::OSLoadBitmap(int, const char* name) {
+  if (!name || !HasPngExtension(name)) return nullptr;
+  WDL_String path;
+  if (!FindResource(mBundleID.Get(), ResourceName(name).Get(), "png", &path)) return nullptr;
+  return LICE_LoadPNG(path.Get());
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The desktop graphics class under the kit's name: the editor object that the
+// plug-in makes. Resources come from the bundle named by mBundleID; the
+// on-screen view attaches as mGraphicsCocoa while the editor is open.
+
+#include "platform/iplug/IGraphics.h"
+#include "platform/wdl/heapbuf.h"
+#include "platform/wdl/wdlstring.h"
+
+class IGraphicsCocoa_vMurrel_vst3;
+
+// The colour space of the screen blits: our drawing layer's device RGB.
+struct IColorSpace {
+  enum EModel { kDeviceRGB };
+  EModel mModel = kDeviceRGB;
+};
+
+class IGraphicsMac : public IGraphics {
+ public:
+  IGraphicsMac(IPlugBase* plug, int w, int h, int fps = 0);
+  ~IGraphicsMac() override;
+
+  // The draw bitmap onto the open view (into *pR when partial); false while
+  // no view is open.
+  bool DrawScreen(IRECT* pR, bool partial) override;
+  // The view is flagged as resizing while the surfaces are replaced, then takes the new size.
+  void Resize(int w, int h) override;
+  // Text entry lives in the view; without an open view nothing opens.
+  void CreateTextEntry(IControl* pControl, const IText* pText, const IRECT* pTextRect, const char* str,
+                       IParam* pParam) override;
+  // "<bundle>/Contents/Resources/<name>.<type>", where name is the last path
+  // component without its extension and type the text after the last "."
+  // (the whole name when there is no "."); pOut unchanged when no such file.
+  void GetResourcePath(WDL_String* pOut, const char* fileName) override;
+  // The default screen of the X display; false when there is no display.
+  bool GetScreenSize(int* pWidth, int* pHeight) override;
+  // PNG resources only, found by name as the resource of type "png".
+  LICE_IBitmap* OSLoadBitmap(int id, const char* name) override;
+  // pParent is an IX11Parent; a view already open is closed first.
+  void* OpenWindow(void* pParent) override;
+  void CloseWindow() override;
+  void* GetWindow() override;
+
+  void SetBundleID(const char* bundleID) { mBundleID.Set(bundleID); }
+  const char* GetBundleID() const { return mBundleID.Get(); }
+
+ protected:
+  IGraphicsCocoa_vMurrel_vst3* mGraphicsCocoa = nullptr;
+  WDL_String mBundleID{"", 128};
+  IColorSpace* mColorSpace = nullptr;
+  WDL_HeapBuf mRetinaBuf{4096};
+};

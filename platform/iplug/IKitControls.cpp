@@ -1,0 +1,119 @@
+#include "platform/iplug/IKitControls.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/iplug/IGraphics.h"
+#include "platform/iplug/IParam.h"
+
+namespace {
+
+IRECT BitmapFrameRect(int x, int y, const IBitmap* bitmap) {
+  return IRECT(x, y, x + bitmap->W, y + bitmap->H / bitmap->N);
+}
+
+// The 1-based frame of a strip of n that shows a normalised value.
+int FrameForValue(double value, int n) {
+  if (n < 2) return 1;
+  const int frame = 1 + static_cast<int>(0.5 + value * (n - 1));
+  return frame < 1 ? 1 : frame > n ? n : frame;
+}
+
+constexpr double kFineGearingFactor = 10.0;
+constexpr double kWheelStep = 0.01, kFineWheelStep = 0.001;
+
+}  // namespace
+
+IPanelControl::IPanelControl(IPlugBase* plug, const IRECT* rect, const IColor* color)
+    : IControl(plug, rect), mColor(*color) {}
+
+bool IPanelControl::Draw(IGraphics* pGraphics) { return pGraphics->FillIRect(&mColor, &mRECT, &mBlend); }
+
+IBitmapControl::IBitmapControl(IPlugBase* plug, int x, int y, int paramIdx, const IBitmap* bitmap,
+                               IChannelBlend::EBlendMethod blendMethod)
+    : IControl(plug, nullptr, paramIdx, blendMethod), mBitmap(*bitmap) {
+  mRECT = mTargetRECT = BitmapFrameRect(x, y, bitmap);
+}
+
+bool IBitmapControl::Draw(IGraphics* pGraphics) {
+  return pGraphics->DrawBitmap(&mBitmap, &mRECT, FrameForValue(mValue.load(), mBitmap.N), &mBlend);
+}
+
+IKnobControl::IKnobControl(IPlugBase* plug, const IRECT* rect, int paramIdx, EDirection direction,
+                           double gearing)
+    : IControl(plug, rect, paramIdx), mDirection(direction), mGearing(gearing) {}
+
+void IKnobControl::OnMouseDrag(int, int, int dX, int dY, IMouseMod* pMod) {
+  const double gearing = (pMod->C || pMod->S) ? mGearing * kFineGearingFactor : mGearing;
+  double value = mValue.load();
+  if (mDirection == kVertical) {
+    value += static_cast<double>(dY) / static_cast<double>(mRECT.T - mRECT.B) / gearing;
+  } else if (std::abs(dX) > std::abs(dY)) {
+    value += static_cast<double>(dX) / static_cast<double>(mRECT.R - mRECT.L) / gearing;
+  } else {
+    value += static_cast<double>(dY) / static_cast<double>(mRECT.L - mRECT.R) / gearing;
+  }
+  mValue.store(value);
+  SetDirty(true);
+}
+
+void IKnobControl::OnMouseWheel(int, int, IMouseMod* pMod, double d) {
+  const double step = (pMod->C || pMod->S) ? kFineWheelStep : kWheelStep;
+  mValue.store(mValue.load() + step * d);
+  SetDirty(true);
+}
+
+IKnobMultiControl::IKnobMultiControl(IPlugBase* plug, int x, int y, int paramIdx, const IBitmap* bitmap,
+                                     EDirection direction, double gearing)
+    : IKnobControl(plug, nullptr, paramIdx, direction, gearing), mBitmap(*bitmap) {
+  mRECT = mTargetRECT = BitmapFrameRect(x, y, bitmap);
+}
+
+bool IKnobMultiControl::Draw(IGraphics* pGraphics) {
+  return pGraphics->DrawBitmap(&mBitmap, &mRECT, FrameForValue(mValue.load(), mBitmap.N), &mBlend);
+}
+
+ITextControl::ITextControl(IPlugBase* plug, const IRECT* rect, const IText* text, const char* str)
+    : IControl(plug, rect), mStr(str) {
+  mText = *text;
+}
+
+void ITextControl::SetTextFromPlug(const char* str) {
+  if (std::strcmp(mStr.Get(), str ? str : "") == 0) return;
+  mStr.Set(str);
+  SetDirty(false);
+}
+
+bool ITextControl::Draw(IGraphics* pGraphics) {
+  if (!*mStr.Get()) return true;
+  return pGraphics->DrawIText(&mText, mStr.Get(), &mRECT);
+}
+
+ICaptionControl::ICaptionControl(IPlugBase* plug, const IRECT* rect, int paramIdx, const IText* text,
+                                 bool showParamLabel)
+    : ITextControl(plug, rect, text), mShowParamLabel(showParamLabel) {
+  mParamIdx = paramIdx;
+}
+
+void ICaptionControl::OnMouseDown(int x, int y, IMouseMod* pMod) {
+  IControl::OnMouseDown(x, y, pMod);
+  // The base step already prompts for R, and Option is a reset.
+  if (pMod->L && !pMod->R && !pMod->A) PromptUserInput();
+}
+
+bool ICaptionControl::Draw(IGraphics* pGraphics) {
+  const IParam* param = GetParam();
+  if (param) {
+    // Formatted from the control's own value, never the parameter's: the
+    // parameter may be changing on the audio thread while this draws.
+    char display[kMaxParamLen];
+    param->GetDisplayForHost(mValue.load(), true, display);
+    mStr.Set(display);
+    if (mShowParamLabel && *param->GetLabelForHost()) {
+      mStr.Append(" ");
+      mStr.Append(param->GetLabelForHost());
+    }
+  }
+  return ITextControl::Draw(pGraphics);
+}

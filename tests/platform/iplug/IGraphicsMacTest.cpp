@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+#include "platform/iplug/IGraphicsMac.h"
+#include "platform/iplug/IKitControls.h"
+#include "platform/lice/lice.h"
+#include "platform/os/BundleRegistry.h"
+#include "tests/platform/iplug/KitTestDoubles.h"
+
+namespace {
+
+constexpr const char* kTestBundleID = "com.corvane.test.resources";
+
+// A bundle in a temporary folder with a few resources, registered under kTestBundleID.
+class IGraphicsMacTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char folder[] = "/tmp/cvm-bundle-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    mBundle = folder;
+    mResources = mBundle + "/Contents/Resources";
+    ASSERT_EQ(system(("mkdir -p " + mResources).c_str()), 0);
+    for (const char* name : {"dummy.txt", "CV-Murrel_manual-EN.pdf", "noext.noext"}) {
+      std::ofstream(mResources + "/" + name) << "x";
+    }
+    LICE_MemBitmap image(3, 2);
+    ASSERT_TRUE(LICE_WritePNG((mResources + "/knob.png").c_str(), &image));
+    RegisterBundle(kTestBundleID, mBundle.c_str());
+    mGraphics.SetBundleID(kTestBundleID);
+  }
+  void TearDown() override {
+    UnregisterBundle(kTestBundleID);
+    ASSERT_EQ(system(("rm -rf " + mBundle).c_str()), 0);
+  }
+
+  std::string ResourcePath(const char* name) {
+    WDL_String path("unchanged");
+    mGraphics.GetResourcePath(&path, name);
+    return path.Get();
+  }
+
+  RecordingPlug mPlug;
+  IGraphicsMac mGraphics{&mPlug, 454, 205};
+  std::string mBundle, mResources;
+};
+
+TEST_F(IGraphicsMacTest, ResourcesAreFoundByTheirLastPathComponentAndTypeOnly) {
+  const struct {
+    const char* name;
+    std::string expected;
+  } cases[] = {
+      {"manual/CV-Murrel_manual-EN.pdf", mResources + "/CV-Murrel_manual-EN.pdf"},
+      {"dummy.txt", mResources + "/dummy.txt"},
+      {"resources/img/knob.png", mResources + "/knob.png"},
+      {"noext", mResources + "/noext.noext"},  // no dot: the type is the whole name
+      {"missing.txt", "unchanged"},
+      {"a.b/noext", "unchanged"},  // a dot in a folder counts: type "b/noext"
+      {nullptr, "unchanged"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ResourcePath(c.name), c.expected) << (c.name ? c.name : "null");
+}
+
+TEST_F(IGraphicsMacTest, AnUnknownBundleFindsNothing) {
+  mGraphics.SetBundleID("com.corvane.nothing");
+  EXPECT_EQ(ResourcePath("dummy.txt"), "unchanged");
+  mGraphics.SetBundleID("");
+  EXPECT_EQ(ResourcePath("dummy.txt"), "unchanged");
+}
+
+TEST_F(IGraphicsMacTest, ResourceDirIsTheFolderOfTheProbeFile) {
+  WDL_String folder("old");
+  mGraphics.GetResourceDir(&folder);
+  EXPECT_EQ(std::string(folder.Get()), mResources);
+  unlink((mResources + "/dummy.txt").c_str());
+  mGraphics.GetResourceDir(&folder);
+  EXPECT_EQ(std::string(folder.Get()), "");
+}
+
+TEST_F(IGraphicsMacTest, OnlyPngResourcesLoadAsBitmaps) {
+  const struct {
+    const char* name;
+    bool loads;
+  } cases[] = {{"resources/img/knob.png", true},
+               {"knob.PNG", true},
+               {"knob.jpg", false},
+               {"knob", false},
+               {"missing.png", false}};
+  for (const auto& c : cases) {
+    std::unique_ptr<LICE_IBitmap> bitmap(mGraphics.OSLoadBitmap(1, c.name));
+    EXPECT_EQ(bitmap != nullptr, c.loads) << c.name;
+    if (bitmap) {
+      EXPECT_EQ(bitmap->getWidth(), 3);
+    }
+  }
+}
+
+TEST_F(IGraphicsMacTest, WithoutAViewTheScreenBlitAnswersFalseButTheDrawBitmapIsDrawn) {
+  mGraphics.PrepDraw();
+  const IColor red(255, 255, 0, 0);
+  const IRECT rect(0, 0, 10, 10);
+  mGraphics.AttachControl(new IPanelControl(&mPlug, &rect, &red));
+  IRECT area(0, 0, 454, 205);
+  EXPECT_FALSE(mGraphics.Draw(&area));
+  EXPECT_EQ(mGraphics.GetDrawBitmap()->getBits()[0], LICE_RGBA(255, 0, 0, 255));
+}
+
+}  // namespace
