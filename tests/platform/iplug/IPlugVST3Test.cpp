@@ -17,7 +17,8 @@ using namespace Steinberg::Vst;
 
 namespace {
 
-// Objects on the test's stack: reference counting does nothing.
+// Objects on the test's stack, declared before the plug-in that holds them:
+// reference counting does nothing.
 class NamedHost : public IHostApplication {
  public:
   explicit NamedHost(const char* name) : mName(name) {}
@@ -115,26 +116,26 @@ TEST(IPlugVST3Test, HostIsIdentifiedFromItsApplicationName) {
                         {"Mixcraft 9", kHostMixcraft},
                         {"Some Host", kHostUnknown}};
   for (const Case& c : cases) {
+    NamedHost host(c.name);
     PlugRef ref;
     EXPECT_EQ(ref.plug->GetHost(), kHostUninit);
-    NamedHost host(c.name);
     ASSERT_EQ(ref.plug->initialize(&host), kResultOk);
     EXPECT_EQ(ref.plug->GetHost(), c.host) << c.name;
   }
 }
 
 TEST(IPlugVST3Test, WithoutAHostApplicationTheHostStaysUnidentified) {
-  PlugRef ref;
   Menu notAHost;
+  PlugRef ref;
   ASSERT_EQ(ref.plug->initialize(&notAHost), kResultOk);
   EXPECT_EQ(ref.plug->GetHost(), kHostUninit);
 }
 
 TEST(IPlugVST3Test, EditorEditsReachTheHostAsOneEdit) {
-  PlugRef ref;
   NamedHost host("test");
-  ASSERT_EQ(ref.plug->initialize(&host), kResultOk);
   Handler handler(true);
+  PlugRef ref;
+  ASSERT_EQ(ref.plug->initialize(&host), kResultOk);
   ref.plug->setComponentHandler(&handler);
   ref.plug->BeginInformHostOfParamChange(0);
   ref.plug->SetParameterFromGUI(0, 0.75);
@@ -145,14 +146,14 @@ TEST(IPlugVST3Test, EditorEditsReachTheHostAsOneEdit) {
 }
 
 TEST(IPlugVST3Test, ContextMenuOpensThroughTheHostWhenItOffersOne) {
-  PlugRef ref;
   NamedHost host("test");
+  Handler plain(false);
+  Handler withMenus(true);
+  PlugRef ref;
   ASSERT_EQ(ref.plug->initialize(&host), kResultOk);
   EXPECT_FALSE(ref.plug->PopupHostContextMenuForParam(0, 10, 20));
-  Handler plain(false);
   ref.plug->setComponentHandler(&plain);
   EXPECT_FALSE(ref.plug->PopupHostContextMenuForParam(0, 10, 20));
-  Handler withMenus(true);
   ref.plug->setComponentHandler(&withMenus);
   EXPECT_TRUE(ref.plug->PopupHostContextMenuForParam(0, 10, 20));
   EXPECT_EQ(withMenus.mEvents, (std::vector<std::string>{"menu 0"}));

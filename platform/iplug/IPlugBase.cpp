@@ -1,0 +1,270 @@
+#include "platform/iplug/IPlugBase.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/iplug/IGraphics.h"
+#include "plugin/HostTable.h"
+#include "signal/TimeUtils.h"
+
+namespace {
+
+void CopyName(char* field, const char* name) {
+  std::snprintf(field, kMaxEffectNameLen, "%s", name ? name : "");
+}
+
+// Room for nFrames samples; only a block above the set-up's maximum size
+// allocates here. A 0-frame block still gets a pointer, so that it reaches
+// the plug-in as a block with channels.
+double* ScratchFor(WDL_TypedBuf<double>* scratch, int nFrames) {
+  return scratch->ResizeOK(nFrames > 0 ? nFrames : 1, false);
+}
+
+}  // namespace
+
+IPlugBase::IPlugBase(int nParams, const char* channelIOStr, int nPresets, const char* effectName,
+                     const char* productName, const char* mfrName, int vendorVersion, int uniqueID, int mfrID,
+                     int latency, bool plugDoesMidi, bool plugDoesChunks, bool plugIsInst, EAPI plugAPI)
+    : mUniqueID(uniqueID),
+      mMfrID(mfrID),
+      mVersion(vendorVersion),
+      mLatency(latency),
+      mStateChunks(plugDoesChunks),
+      mDoesMIDI(plugDoesMidi),
+      mIsInst(plugIsInst),
+      mAPI(plugAPI),
+      mLastTimeMs(TimeUtils::GetTimeMillis()) {
+  CopyName(mEffectName, effectName);
+  CopyName(mProductName, productName);
+  CopyName(mMfrName, mfrName);
+  for (int i = 0; i < nParams; ++i) mParams.Add(new IParam());
+  for (int i = 0; i < nPresets; ++i) mPresets.Add(new IPreset());
+  MakeChannels(channelIOStr);
+}
+
+IPlugBase::~IPlugBase() {
+  delete mGraphics;
+  mParams.Empty(true);
+  mPresets.Empty(true);
+  mChannelIO.Empty(true);
+  mInChannels.Empty(true);
+  mOutChannels.Empty(true);
+}
+
+void IPlugBase::OnParamChange(int) {}
+
+void IPlugBase::ProcessDoubleReplacing(double** inputs, double** outputs, int nFrames) {
+  const int n = NInChannels() < NOutChannels() ? NInChannels() : NOutChannels();
+  for (int c = 0; c < n; ++c) {
+    if (inputs[c] && outputs[c] && nFrames > 0) std::memmove(outputs[c], inputs[c], sizeof(double) * nFrames);
+  }
+}
+
+void IPlugBase::OnActivate(bool) {}
+
+bool IPlugBase::PopupHostContextMenuForParam(int, int, int) { return false; }
+
+void IPlugBase::SetParameterFromGUI(int idx, double normalizedValue) {
+  WDL_MutexLock lock(&mMutex);
+  IParam* param = GetParam(idx);
+  if (!param) return;
+  param->SetNormalized(normalizedValue);
+  InformHostOfParamChange(idx, param->GetNormalized());
+  OnParamChange(idx);
+}
+
+void IPlugBase::AttachGraphics(IGraphics* graphics) {
+  if (!graphics) return;
+  WDL_MutexLock lock(&mMutex);
+  for (int i = 0; i < NParams(); ++i) graphics->SetParameterFromPlug(i, GetParam(i)->GetNormalized(), true);
+  graphics->PrepDraw();
+  mGraphics = graphics;
+}
+
+void IPlugBase::SetLatency(int samples) { mLatency = samples; }
+
+int IPlugBase::GetEffectVersion(bool decimal) const {
+  if (!decimal) return mVersion;
+  const int major = (mVersion >> 16) & 0xFFFF;
+  const int minor = (mVersion >> 8) & 0xFF;
+  const int bugfix = mVersion & 0xFF;
+  return major * 10000 + minor * 100 + bugfix;
+}
+
+void IPlugBase::GetEffectVersionStr(char* str) const {
+  std::snprintf(str, 32, "%d.%d.%d", (mVersion >> 16) & 0xFFFF, (mVersion >> 8) & 0xFF, mVersion & 0xFF);
+}
+
+void IPlugBase::SetHost(const char* host, int version) {
+  mHost = LookUpHost(host ? host : "");
+  mHostVersion = version;
+}
+
+void IPlugBase::RedrawParamControls() {
+  if (!mGraphics) return;
+  for (int i = 0; i < NParams(); ++i) mGraphics->SetParameterFromPlug(i, GetParam(i)->GetNormalized(), true);
+}
+
+void IPlugBase::ResizeGUI(int w, int h) {
+  if (!mGraphics || (mGraphics->Width() == w && mGraphics->Height() == h)) return;
+  PreResizeGUI();
+  // The hook may have replaced the editor.
+  if (mGraphics) mGraphics->Resize(w, h);
+}
+
+bool IPlugBase::IsOutChannelConnected(int chIdx) const {
+  const OutChannel* channel = mOutChannels.Get(chIdx);
+  return channel && channel->mConnected;
+}
+
+bool IPlugBase::LegalIO(int nIn, int nOut) const {
+  for (int i = 0; i < mChannelIO.GetSize(); ++i) {
+    const ChannelIO* io = mChannelIO.Get(i);
+    if ((nIn < 0 || nIn == io->mIn) && (nOut < 0 || nOut == io->mOut)) return true;
+  }
+  return false;
+}
+
+void IPlugBase::SetInputLabel(int idx, const char* label) {
+  if (InChannel* channel = mInChannels.Get(idx)) channel->mLabel.Set(label);
+}
+
+void IPlugBase::SetOutputLabel(int idx, const char* label) {
+  if (OutChannel* channel = mOutChannels.Get(idx)) channel->mLabel.Set(label);
+}
+
+const char* IPlugBase::GetInputLabel(int idx) const {
+  const InChannel* channel = mInChannels.Get(idx);
+  return channel ? channel->mLabel.Get() : "";
+}
+
+const char* IPlugBase::GetOutputLabel(int idx) const {
+  const OutChannel* channel = mOutChannels.Get(idx);
+  return channel ? channel->mLabel.Get() : "";
+}
+
+void IPlugBase::SetInputBusLabel(int idx, const char* label) {
+  if (idx >= 0 && idx < kMaxBusLabels) mInputBusLabels[idx].Set(label);
+}
+
+void IPlugBase::SetOutputBusLabel(int idx, const char* label) {
+  if (idx >= 0 && idx < kMaxBusLabels) mOutputBusLabels[idx].Set(label);
+}
+
+const char* IPlugBase::GetInputBusLabel(int idx) const {
+  return idx >= 0 && idx < kMaxBusLabels ? mInputBusLabels[idx].Get() : "";
+}
+
+const char* IPlugBase::GetOutputBusLabel(int idx) const {
+  return idx >= 0 && idx < kMaxBusLabels ? mOutputBusLabels[idx].Get() : "";
+}
+
+void IPlugBase::SetBlockSize(int blockSize) {
+  mBlockSize = blockSize;
+  PrepareScratch(blockSize);
+}
+
+bool IPlugBase::PrepareScratch(int nFrames) {
+  bool ok = true;
+  for (int i = 0; i < mInChannels.GetSize(); ++i)
+    ok = mInChannels.Get(i)->mScratchBuf.ResizeOK(nFrames, false) && ok;
+  for (int i = 0; i < mOutChannels.GetSize(); ++i) {
+    ok = mOutChannels.Get(i)->mScratchBuf.ResizeOK(nFrames, false) && ok;
+  }
+  return ok;
+}
+
+void IPlugBase::SetInputChannelConnections(int idx, int n, bool connected) {
+  for (int i = idx; i < idx + n; ++i) {
+    if (InChannel* channel = mInChannels.Get(i)) channel->mConnected = connected;
+  }
+}
+
+void IPlugBase::SetOutputChannelConnections(int idx, int n, bool connected) {
+  for (int i = idx; i < idx + n; ++i) {
+    if (OutChannel* channel = mOutChannels.Get(i)) channel->mConnected = connected;
+  }
+}
+
+void IPlugBase::AttachInputBuffers(int idx, int n, double** data, int) {
+  for (int i = 0; i < n; ++i) {
+    if (InChannel* channel = mInChannels.Get(idx + i)) *channel->mSrc = data ? data[i] : nullptr;
+  }
+}
+
+void IPlugBase::AttachInputBuffers(int idx, int n, float** data, int nFrames) {
+  for (int i = 0; i < n; ++i) {
+    InChannel* channel = mInChannels.Get(idx + i);
+    if (!channel) continue;
+    const float* source = data ? data[i] : nullptr;
+    double* scratch = source ? ScratchFor(&channel->mScratchBuf, nFrames) : nullptr;
+    if (scratch) {
+      for (int s = 0; s < nFrames; ++s) scratch[s] = source[s];
+    }
+    *channel->mSrc = scratch;
+  }
+}
+
+void IPlugBase::AttachOutputBuffers(int idx, int n, double** data, int) {
+  for (int i = 0; i < n; ++i) {
+    if (OutChannel* channel = mOutChannels.Get(idx + i)) {
+      *channel->mDest = data ? data[i] : nullptr;
+      channel->mFDest = nullptr;
+    }
+  }
+}
+
+void IPlugBase::AttachOutputBuffers(int idx, int n, float** data, int nFrames) {
+  for (int i = 0; i < n; ++i) {
+    OutChannel* channel = mOutChannels.Get(idx + i);
+    if (!channel) continue;
+    float* dest = data ? data[i] : nullptr;
+    double* scratch = dest ? ScratchFor(&channel->mScratchBuf, nFrames) : nullptr;
+    if (scratch) {
+      // The plug-in may leave an output as it found it; the round trip through double is exact.
+      for (int s = 0; s < nFrames; ++s) scratch[s] = dest[s];
+    } else if (dest && nFrames > 0) {
+      // No room for a copy: the host gets silence rather than stale samples.
+      std::memset(dest, 0, sizeof(float) * nFrames);
+    }
+    *channel->mDest = scratch;
+    channel->mFDest = scratch ? dest : nullptr;
+  }
+}
+
+void IPlugBase::ProcessBuffers(double, int nFrames) {
+  ProcessDoubleReplacing(mInData.Get(), mOutData.Get(), nFrames);
+}
+
+void IPlugBase::ProcessBuffers(float, int nFrames) {
+  ProcessDoubleReplacing(mInData.Get(), mOutData.Get(), nFrames);
+  CopyScratchToFloatOutputs(nFrames);
+}
+
+void IPlugBase::PassThroughBuffers(double, int nFrames) {
+  double** inputs = mInData.Get();
+  double** outputs = mOutData.Get();
+  for (int c = 0; c < NOutChannels(); ++c) {
+    if (!outputs[c] || nFrames <= 0) continue;
+    const double* input = c < NInChannels() ? inputs[c] : nullptr;
+    if (input) {
+      std::memmove(outputs[c], input, sizeof(double) * nFrames);
+    } else {
+      std::memset(outputs[c], 0, sizeof(double) * nFrames);
+    }
+  }
+}
+
+void IPlugBase::PassThroughBuffers(float, int nFrames) {
+  PassThroughBuffers(0.0, nFrames);
+  CopyScratchToFloatOutputs(nFrames);
+}
+
+void IPlugBase::CopyScratchToFloatOutputs(int nFrames) {
+  for (int i = 0; i < mOutChannels.GetSize(); ++i) {
+    OutChannel* channel = mOutChannels.Get(i);
+    if (!channel->mFDest) continue;
+    const double* scratch = channel->mScratchBuf.Get();
+    for (int s = 0; s < nFrames; ++s) channel->mFDest[s] = static_cast<float>(scratch[s]);
+  }
+}

@@ -1,0 +1,266 @@
+#pragma once
+// The kit's plug-in base: identity, channels, parameters, presets, state, the
+// plug-in lock and the editor object. A format adapter (IPlugVST3) derives
+// from it and a plug-in from the adapter.
+
+#include <cstdint>
+
+#include "platform/iplug/IParam.h"
+#include "platform/iplug/IPlugStructs.h"
+#include "platform/wdl/heapbuf.h"
+#include "platform/wdl/mutex.h"
+#include "platform/wdl/ptrlist.h"
+#include "platform/wdl/wdlstring.h"
+
+class IGraphics;
+
+enum EAPI { kAPIVST2 = 0, kAPIVST3 = 1, kAPIAU = 2, kAPIAAX = 3, kAPISA = 4 };
+
+// Host identifiers: -1 until the host is identified, 0 when it is not known.
+enum EHost {
+  kHostUninit = -1,
+  kHostUnknown = 0,
+  kHostReaper = 1,
+  kHostProTools = 2,
+  kHostCubase = 3,
+  kHostNuendo = 4,
+  kHostSonar = 5,
+  kHostVegas = 6,
+  kHostFL = 7,
+  kHostSamplitude = 8,
+  kHostAbletonLive = 9,
+  kHostTracktion = 10,
+  kHostNTracks = 11,
+  kHostMelodyneStudio = 12,
+  kHostVSTScanner = 13,
+  kHostAULab = 14,
+  kHostForte = 15,
+  kHostChainer = 16,
+  kHostAudition = 17,
+  kHostOrion = 18,
+  kHostBias = 19,
+  kHostSAWStudio = 20,
+  kHostLogic = 21,
+  kHostGarageBand = 22,
+  kHostDigitalPerformer = 23,
+  kHostStandalone = 24,
+  kHostAudioMulch = 25,
+  kHostStudioOne = 26,
+  kHostVST3TestHost = 27,
+  kHostArdour = 28,
+  kHostRenoise = 29,
+  kHostOpenMPT = 30,
+  kHostMixcraft = 31
+};
+
+// A four-character code, first character in the most significant byte.
+constexpr int FourCharCode(const char (&code)[5]) {
+  return static_cast<int>((static_cast<unsigned>(static_cast<unsigned char>(code[0])) << 24) |
+                          (static_cast<unsigned>(static_cast<unsigned char>(code[1])) << 16) |
+                          (static_cast<unsigned>(static_cast<unsigned char>(code[2])) << 8) |
+                          static_cast<unsigned>(static_cast<unsigned char>(code[3])));
+}
+
+// Names are kept in fields of this many characters, terminator included.
+constexpr int kMaxEffectNameLen = 128;
+constexpr int kMaxBusLabels = 2;
+
+class IPlugBase {
+ public:
+  IPlugBase(int nParams, const char* channelIOStr, int nPresets, const char* effectName,
+            const char* productName, const char* mfrName, int vendorVersion, int uniqueID, int mfrID,
+            int latency, bool plugDoesMidi, bool plugDoesChunks, bool plugIsInst, EAPI plugAPI);
+  virtual ~IPlugBase();
+  IPlugBase(const IPlugBase&) = delete;
+  IPlugBase& operator=(const IPlugBase&) = delete;
+
+  //--- Called by the adapter; plug-ins override them.
+  // After a set-up of processing and when the host's transport starts.
+  virtual void Reset() {}
+  // After parameter paramIdx got a new value.
+  virtual void OnParamChange(int paramIdx);
+  // 64-bit buffers, one pointer per channel of the base (mInData, mOutData);
+  // the default passes the inputs through.
+  virtual void ProcessDoubleReplacing(double** inputs, double** outputs, int nFrames);
+  virtual void OnActivate(bool active);
+  virtual void OnGUIOpen() {}
+  virtual void OnGUIClose() {}
+  // The state record of the plug-in; the defaults write and read the parameter values.
+  virtual bool SerializeState(ByteChunk* chunk) { return SerializeParams(chunk); }
+  virtual int UnserializeState(ByteChunk* chunk, int startPos) { return UnserializeParams(chunk, startPos); }
+  // Fills *timeInfo from the host; true when it was filled.
+  virtual bool GetTime(ITimeInfo* timeInfo) = 0;
+
+  //--- Host notifications, implemented by the adapter.
+  virtual void BeginInformHostOfParamChange(int idx) = 0;
+  virtual void InformHostOfParamChange(int idx, double normalizedValue) = 0;
+  virtual void EndInformHostOfParamChange(int idx) = 0;
+  virtual void InformHostOfProgramChange() = 0;
+  // Opens the host's context menu for a parameter; false when the host offers none.
+  virtual bool PopupHostContextMenuForParam(int paramIdx, int x, int y);
+  // Called before the editor is resized; it may be called twice for one resize.
+  virtual void PreResizeGUI() = 0;
+  // An edit made in the editor: stores the value, tells the host, then the plug-in.
+  virtual void SetParameterFromGUI(int idx, double normalizedValue);
+  // The base owns the editor object from then on.
+  virtual void AttachGraphics(IGraphics* graphics);
+  // Asks the host to resize the editor's view.
+  virtual void ResizeGraphics(int w, int h) = 0;
+  virtual void OnWindowResize() {}
+  // Records the latency and asks the host to read it again.
+  virtual void SetLatency(int samples);
+
+  //--- Identity.
+  const char* GetEffectName() const { return mEffectName; }
+  const char* GetProductName() const { return mProductName; }
+  const char* GetMfrName() const { return mMfrName; }
+  // decimal false: the vendor version word (0x50004); true: 5 * 10000 + 0 * 100 + 4.
+  int GetEffectVersion(bool decimal) const;
+  // "5.0.4"; str holds at least 32 characters.
+  void GetEffectVersionStr(char* str) const;
+  int GetUniqueID() const { return mUniqueID; }
+  int GetMfrID() const { return mMfrID; }
+  int GetHost() const { return mHost; }
+  int GetHostVersion() const { return mHostVersion; }
+  int GetAPI() const { return mAPI; }
+  // Identifies the host by its name through the host table.
+  void SetHost(const char* host, int version);
+  bool DoesMIDI() const { return mDoesMIDI; }
+  bool DoesStateChunks() const { return mStateChunks; }
+  bool IsInst() const { return mIsInst; }
+
+  //--- Parameters and editor.
+  IParam* GetParam(int idx) { return mParams.Get(idx); }
+  const IParam* GetParam(int idx) const { return mParams.Get(idx); }
+  int NParams() const { return mParams.GetSize(); }
+  IGraphics* GetGUI() { return mGraphics; }
+  // Pushes every parameter's value to the editor's controls.
+  void RedrawParamControls();
+  // Resizes the editor (which must exist) after the pre-resize hook.
+  void ResizeGUI(int w, int h);
+  void SetResizeFlag(bool flag) { mResizeFlag = flag; }
+  bool GetResizeFlag() const { return mResizeFlag; }
+
+  //--- Processing set-up.
+  double GetSampleRate() const { return mSampleRate; }
+  int GetBlockSize() const { return mBlockSize; }
+  int GetLatency() const { return mLatency; }
+  bool GetIsBypassed() const { return mIsBypassed; }
+
+  //--- Channels.
+  int NInChannels() const { return mInChannels.GetSize(); }
+  int NOutChannels() const { return mOutChannels.GetSize(); }
+  int NChannelIO() const { return mChannelIO.GetSize(); }
+  const ChannelIO* GetChannelIO(int idx) const { return mChannelIO.Get(idx); }
+  // A side-chain input that copies its main input in this block counts as not connected.
+  bool IsInChannelConnected(int chIdx) const;
+  bool IsOutChannelConnected(int chIdx) const;
+  // True when some entry has exactly nIn inputs and nOut outputs (-1 matches any count).
+  bool LegalIO(int nIn, int nOut) const;
+  void SetInputLabel(int idx, const char* label);
+  void SetOutputLabel(int idx, const char* label);
+  const char* GetInputLabel(int idx) const;
+  const char* GetOutputLabel(int idx) const;
+  void SetInputBusLabel(int idx, const char* label);
+  void SetOutputBusLabel(int idx, const char* label);
+  const char* GetInputBusLabel(int idx) const;
+  const char* GetOutputBusLabel(int idx) const;
+  // Flags side-chain inputs that carry exactly their main input (Logic only).
+  void DetectSideChainCopies(int nFrames);
+  void SetDefaultIOLabels();
+
+  //--- Transport.
+  bool IsTransportRunning();
+  // Resets the plug-in on the first block of a playback.
+  void ResetIfTransportStarted();
+  bool HasTransportJumpedBack();
+  // -1.0 when unknown or beyond 1e10 samples.
+  double GetTransportSamplePos();
+  // True when more than ms milliseconds passed since the previous call.
+  bool HasElapsedMs(uint64_t ms);
+
+  //--- Presets and state.
+  // Fills the first nPresets unfilled presets with the current values.
+  void MakeDefaultPreset(const char* name = nullptr, int nPresets = 1);
+  bool RestorePreset(int idx);
+  int NPresets() const { return mPresets.GetSize(); }
+  int GetCurrentPresetIdx() const { return mCurrentPresetIdx; }
+  // Null for an index outside the presets.
+  const char* GetPresetName(int idx) const;
+  // One 64-bit plain value per parameter, in index order, native byte order.
+  bool SerializeParams(ByteChunk* chunk);
+  // Answers the position after the last value read, or -1 when the chunk was short.
+  int UnserializeParams(ByteChunk* chunk, int startPos);
+
+  // The plug-in lock: processing, reset, parameter changes and state transfer.
+  WDL_Mutex mMutex;
+
+ protected:
+  void SetSampleRate(double sampleRate) { mSampleRate = sampleRate; }
+  // Also sizes the 64-bit scratch buffers of 32-bit processing, so that blocks
+  // up to this size allocate nothing.
+  void SetBlockSize(int blockSize);
+  void SetInputChannelConnections(int idx, int n, bool connected);
+  void SetOutputChannelConnections(int idx, int n, bool connected);
+  // Attaches n host buffers from channel idx on; a null array or entry leaves
+  // the channel pointer null.
+  void AttachInputBuffers(int idx, int n, double** data, int nFrames);
+  // 32-bit: converted into the channels' scratch buffers.
+  void AttachInputBuffers(int idx, int n, float** data, int nFrames);
+  void AttachOutputBuffers(int idx, int n, double** data, int nFrames);
+  // 32-bit: the plug-in writes into scratch buffers, copied back after processing.
+  void AttachOutputBuffers(int idx, int n, float** data, int nFrames);
+  // Runs the plug-in on the attached buffers; the float form converts the outputs back.
+  void ProcessBuffers(double sampleType, int nFrames);
+  void ProcessBuffers(float sampleType, int nFrames);
+  // Copies each attached input to the output of the same index; outputs without one get silence.
+  void PassThroughBuffers(double sampleType, int nFrames);
+  void PassThroughBuffers(float sampleType, int nFrames);
+  void SetBypassed(bool bypassed) { mIsBypassed = bypassed; }
+  void SetCurrentPresetIdx(int idx) { mCurrentPresetIdx = idx; }
+
+  int mUniqueID;
+  int mMfrID;
+  int mVersion;
+  int mLatency;
+  bool mStateChunks;
+  bool mDoesMIDI;
+  bool mIsInst;
+  EAPI mAPI;
+  int mHost = kHostUninit;
+  int mHostVersion = 0;
+  char mEffectName[kMaxEffectNameLen];
+  char mProductName[kMaxEffectNameLen];
+  char mMfrName[kMaxEffectNameLen];
+  double mSampleRate = 44100.0;
+  int mBlockSize = 0;
+  bool mIsBypassed = false;
+  int mCurrentPresetIdx = 0;
+  WDL_String mInputBusLabels[kMaxBusLabels];
+  WDL_String mOutputBusLabels[kMaxBusLabels];
+
+ public:
+  // Read by the signal helpers of every block.
+  int mMaxScChans = 0;
+  IGraphics* mGraphics = nullptr;
+  WDL_PtrList<IParam> mParams;
+  WDL_TypedBuf<double*> mInData;
+  WDL_TypedBuf<double*> mOutData;
+
+ protected:
+  WDL_PtrList<IPreset> mPresets;
+  WDL_PtrList<ChannelIO> mChannelIO;
+  WDL_PtrList<InChannel> mInChannels;
+  WDL_PtrList<OutChannel> mOutChannels;
+  bool mTransportWasRunning = false;
+  double mLastSamplePos = 0.0;
+  uint64_t mLastTimeMs;
+  bool mResizeFlag = true;
+
+ private:
+  // Reads the channel-I/O string into mChannelIO and makes the channel records.
+  void MakeChannels(const char* channelIOStr);
+  // Makes sure every channel's scratch holds nFrames; false when it could not grow.
+  bool PrepareScratch(int nFrames);
+  void CopyScratchToFloatOutputs(int nFrames);
+};

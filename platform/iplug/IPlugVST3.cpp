@@ -1,0 +1,334 @@
+#include "platform/iplug/IPlugVST3.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "platform/iplug/IPlugVST3Parameter.h"
+#include "platform/iplug/IPlugVST3View.h"
+#include "pluginterfaces/base/ustring.h"
+#include "pluginterfaces/vst/ivstcontextmenu.h"
+#include "pluginterfaces/vst/ivsthostapplication.h"
+#include "pluginterfaces/vst/ivstparameterchanges.h"
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace {
+
+// Longest host name handed to the host table, terminator included.
+constexpr int kMaxHostNameLen = 128;
+
+SpeakerArrangement ArrangementOf(int channels) {
+  switch (channels) {
+    case 0:
+      return SpeakerArr::kEmpty;
+    case 1:
+      return SpeakerArr::kMono;
+    case 2:
+      return SpeakerArr::kStereo;
+    default:
+      return channels >= 64 ? ~SpeakerArrangement(0) : (SpeakerArrangement(1) << channels) - 1;
+  }
+}
+
+bool IsMonoOrStereo(SpeakerArrangement arrangement) {
+  return arrangement == SpeakerArr::kMono || arrangement == SpeakerArr::kStereo;
+}
+
+template <class T>
+T** ChannelBuffers(AudioBusBuffers& bus);
+template <>
+float** ChannelBuffers<float>(AudioBusBuffers& bus) {
+  return bus.channelBuffers32;
+}
+template <>
+double** ChannelBuffers<double>(AudioBusBuffers& bus) {
+  return bus.channelBuffers64;
+}
+
+}  // namespace
+
+IPlugVST3::IPlugVST3(int nParams, const char* channelIOStr, int nPresets, const char* effectName,
+                     const char* productName, const char* mfrName, int vendorVersion, int uniqueID, int mfrID,
+                     int latency, bool plugDoesMidi, bool plugDoesChunks, bool plugIsInst)
+    : IPlugBase(nParams, channelIOStr, nPresets, effectName, productName, mfrName, vendorVersion, uniqueID,
+                mfrID, latency, plugDoesMidi, plugDoesChunks, plugIsInst, kAPIVST3) {
+  std::memset(&mProcessContext, 0, sizeof(mProcessContext));
+  SetInputBusLabel(0, "Main Input");
+  if (mMaxScChans > 0) SetInputBusLabel(1, "Aux Input");
+  SetOutputBusLabel(0, "Output");
+}
+
+IPlugVST3::~IPlugVST3() = default;
+
+tresult PLUGIN_API IPlugVST3::initialize(FUnknown* context) {
+  const tresult result = SingleComponentEffect::initialize(context);
+  if (result != kResultOk) return result;
+
+  if (mMaxScChans > 2) mMaxScChans = 2;
+  FUnknownPtr<IHostApplication> app(context);
+  if (app) {
+    String128 name = {0};
+    app->getName(name);
+    char name8[kMaxHostNameLen];
+    UString(name, 128).toAscii(name8, kMaxHostNameLen);
+    SetHost(name8, 0);
+  }
+
+  addUnit(new Unit(STR16("Root"), kRootUnitId, kNoParentUnitId));
+  const int mainChannels = NInChannels() - mMaxScChans;
+  MakeBuses(ArrangementOf(mainChannels), ArrangementOf(mMaxScChans), ArrangementOf(NOutChannels()),
+            GetInputBusLabel(0), GetInputBusLabel(1), GetOutputBusLabel(0));
+  AddParameters();
+  RestorePreset(0);
+  return kResultOk;
+}
+
+tresult PLUGIN_API IPlugVST3::terminate() {
+  WDL_MutexLock lock(&mMutex);
+  return SingleComponentEffect::terminate();
+}
+
+void IPlugVST3::AddParameters() {
+  parameters.addParameter(new IPlugVST3PresetParameter(this));
+  auto* bypass = new StringListParameter(
+      STR16("Bypass"), kBypassParam, nullptr,
+      ParameterInfo::kCanAutomate | ParameterInfo::kIsBypass | ParameterInfo::kIsList);
+  bypass->appendString(STR16("off"));
+  bypass->appendString(STR16("on"));
+  parameters.addParameter(bypass);
+  for (int i = 0; i < NParams(); ++i) parameters.addParameter(new IPlugVST3Parameter(GetParam(i), i));
+}
+
+void IPlugVST3::MakeBuses(SpeakerArrangement in, SpeakerArrangement sc, SpeakerArrangement out,
+                          const char* inLabel, const char* scLabel, const char* outLabel) {
+  removeAudioBusses();
+  String128 name;
+  if (in != SpeakerArr::kEmpty) {
+    UString(name, 128).fromAscii(inLabel);
+    addAudioInput(name, in);
+  }
+  if (mMaxScChans > 0) {
+    UString(name, 128).fromAscii(scLabel);
+    addAudioInput(name, sc, kAux);
+  }
+  if (out != SpeakerArr::kEmpty) {
+    UString(name, 128).fromAscii(outLabel);
+    addAudioOutput(name, out);
+  }
+}
+
+tresult PLUGIN_API IPlugVST3::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
+                                                 SpeakerArrangement* outputs, int32 numOuts) {
+  const int32 expectedIns = mMaxScChans > 0 ? 2 : 1;
+  if (numIns != expectedIns || numOuts != 1 || !inputs || !outputs) return kResultFalse;
+  for (int32 i = 0; i < numIns; ++i) {
+    if (!IsMonoOrStereo(inputs[i])) return kResultFalse;
+  }
+  if (!IsMonoOrStereo(outputs[0])) return kResultFalse;
+  const int scChannels = mMaxScChans > 0 ? SpeakerArr::getChannelCount(inputs[1]) : 0;
+  const int inChannels = SpeakerArr::getChannelCount(inputs[0]) + scChannels;
+  if (scChannels > mMaxScChans || !LegalIO(inChannels, SpeakerArr::getChannelCount(outputs[0]))) {
+    return kResultFalse;
+  }
+
+  bool unchanged = true;
+  for (int32 i = 0; i < numIns; ++i) {
+    SpeakerArrangement current = 0;
+    unchanged = unchanged && getBusArrangement(kInput, i, current) == kResultTrue && current == inputs[i];
+  }
+  SpeakerArrangement currentOut = 0;
+  unchanged =
+      unchanged && getBusArrangement(kOutput, 0, currentOut) == kResultTrue && currentOut == outputs[0];
+  if (!unchanged) {
+    WDL_MutexLock lock(&mMutex);
+    MakeBuses(inputs[0], mMaxScChans > 0 ? inputs[1] : SpeakerArr::kEmpty, outputs[0], "Input",
+              "Sidechain Input", "Output");
+  }
+  return kResultTrue;
+}
+
+tresult PLUGIN_API IPlugVST3::setupProcessing(ProcessSetup& setup) {
+  const tresult result = SingleComponentEffect::setupProcessing(setup);
+  if (result != kResultOk) return result;
+  WDL_MutexLock lock(&mMutex);
+  SetSampleRate(setup.sampleRate);
+  SetBypassed(false);
+  SetBlockSize(setup.maxSamplesPerBlock);
+  Reset();
+  return kResultOk;
+}
+
+tresult PLUGIN_API IPlugVST3::setActive(TBool state) {
+  WDL_MutexLock lock(&mMutex);
+  OnActivate(state != 0);
+  return kResultOk;
+}
+
+tresult PLUGIN_API IPlugVST3::setProcessing(TBool) { return kResultOk; }
+
+uint32 PLUGIN_API IPlugVST3::getLatencySamples() { return static_cast<uint32>(GetLatency()); }
+
+tresult PLUGIN_API IPlugVST3::process(ProcessData& data) {
+  WDL_MutexLock lock(&mMutex);
+  if (data.processContext) mProcessContext = *data.processContext;
+  ApplyParameterChanges(data.inputParameterChanges);
+  if (data.numSamples < 0) return kInvalidArgument;
+  if (data.symbolicSampleSize == kSample64) {
+    ProcessBlock<double>(data);
+  } else if (data.symbolicSampleSize == kSample32) {
+    ProcessBlock<float>(data);
+  } else {
+    return kInvalidArgument;
+  }
+  return kResultOk;
+}
+
+template <class T>
+void IPlugVST3::ProcessBlock(ProcessData& data) {
+  AttachBuffers<T>(data);
+  if (GetIsBypassed()) {
+    PassThroughBuffers(T(0), data.numSamples);
+  } else {
+    ProcessBuffers(T(0), data.numSamples);
+  }
+}
+
+template <class T>
+void IPlugVST3::AttachBuffers(ProcessData& data) {
+  const int nFrames = data.numSamples;
+  const int mainChannels = NInChannels() - mMaxScChans;
+  SetInputChannelConnections(0, NInChannels(), false);
+  AttachInputBuffers(0, NInChannels(), static_cast<T**>(nullptr), nFrames);
+  SetOutputChannelConnections(0, NOutChannels(), false);
+  AttachOutputBuffers(0, NOutChannels(), static_cast<T**>(nullptr), nFrames);
+
+  // The block's own buffers tell what is connected; channels beyond those
+  // declared are left out.
+  auto attachInput = [&](int32 busIdx, int firstChannel, int maxChannels) {
+    if (!data.inputs || busIdx >= data.numInputs || busIdx >= static_cast<int32>(audioInputs.size())) return;
+    AudioBusBuffers& bus = data.inputs[busIdx];
+    const int n = bus.numChannels < maxChannels ? bus.numChannels : maxChannels;
+    if (n <= 0) return;
+    SetInputChannelConnections(firstChannel, n, true);
+    AttachInputBuffers(firstChannel, n, ChannelBuffers<T>(bus), nFrames);
+  };
+  attachInput(0, 0, mainChannels);
+  if (mMaxScChans > 0) attachInput(1, mainChannels, mMaxScChans);
+
+  if (data.outputs && data.numOutputs > 0 && !audioOutputs.empty()) {
+    AudioBusBuffers& bus = data.outputs[0];
+    const int n = bus.numChannels < NOutChannels() ? bus.numChannels : NOutChannels();
+    if (n > 0) {
+      SetOutputChannelConnections(0, n, true);
+      AttachOutputBuffers(0, n, ChannelBuffers<T>(bus), nFrames);
+    }
+  }
+}
+
+void IPlugVST3::ApplyParameterChanges(IParameterChanges* changes) {
+  if (!changes) return;
+  const int32 nQueues = changes->getParameterCount();
+  for (int32 i = 0; i < nQueues; ++i) {
+    IParamValueQueue* queue = changes->getParameterData(i);
+    if (!queue) continue;
+    const int32 nPoints = queue->getPointCount();
+    int32 offset = 0;
+    ParamValue value = 0.0;
+    if (nPoints <= 0 || queue->getPoint(nPoints - 1, offset, value) != kResultOk || std::isnan(value))
+      continue;
+    value = value < 0.0 ? 0.0 : value > 1.0 ? 1.0 : value;
+    const ParamID tag = queue->getParameterId();
+    if (tag == kPresetParam) {
+      RestorePreset(PresetIndex(value, NPresets()));
+    } else {
+      SetHostParameter(tag, value);
+    }
+  }
+}
+
+bool IPlugVST3::SetHostParameter(ParamID tag, ParamValue value) {
+  if (tag == kBypassParam) {
+    SetBypassed(value >= 0.5);
+    return true;
+  }
+  IParam* param = tag < static_cast<ParamID>(NParams()) ? GetParam(static_cast<int>(tag)) : nullptr;
+  if (!param) return false;
+  param->SetNormalized(value);
+  OnParamChange(static_cast<int>(tag));
+  return true;
+}
+
+tresult PLUGIN_API IPlugVST3::getParameterInfo(int32 paramIndex, ParameterInfo& info) {
+  if (paramIndex < 0 || paramIndex >= parameters.getParameterCount()) return kResultFalse;
+  return SingleComponentEffect::getParameterInfo(paramIndex, info);
+}
+
+tresult PLUGIN_API IPlugVST3::getUnitInfo(int32 unitIndex, UnitInfo& info) {
+  if (unitIndex < 0 || unitIndex >= getUnitCount()) return kResultFalse;
+  return SingleComponentEffect::getUnitInfo(unitIndex, info);
+}
+
+ParamValue PLUGIN_API IPlugVST3::getParamNormalized(ParamID tag) {
+  WDL_MutexLock lock(&mMutex);
+  if (tag == kBypassParam) return GetIsBypassed() ? 1.0 : 0.0;
+  if (tag == kPresetParam)
+    return NPresets() > 0 ? static_cast<double>(GetCurrentPresetIdx()) / NPresets() : 0.0;
+  if (tag < static_cast<ParamID>(NParams())) return GetParam(static_cast<int>(tag))->GetNormalized();
+  return SingleComponentEffect::getParamNormalized(tag);
+}
+
+tresult PLUGIN_API IPlugVST3::setParamNormalized(ParamID tag, ParamValue value) {
+  if (std::isnan(value)) return kInvalidArgument;
+  value = value < 0.0 ? 0.0 : value > 1.0 ? 1.0 : value;
+  WDL_MutexLock lock(&mMutex);
+  // Hosts echo "Preset" here to keep their display in step; restoring the
+  // preset would undo a state that was just loaded. The process call applies it.
+  if (tag == kPresetParam) return kResultOk;
+  return SetHostParameter(tag, value) ? kResultOk : kInvalidArgument;
+}
+
+IPlugView* PLUGIN_API IPlugVST3::createView(FIDString name) {
+  if (!mGraphics || !name || std::strcmp(name, ViewType::kEditor) != 0) return nullptr;
+  return new IPlugVST3View(this);
+}
+
+void IPlugVST3::BeginInformHostOfParamChange(int idx) { beginEdit(static_cast<ParamID>(idx)); }
+
+void IPlugVST3::InformHostOfParamChange(int idx, double normalizedValue) {
+  performEdit(static_cast<ParamID>(idx), normalizedValue);
+}
+
+void IPlugVST3::EndInformHostOfParamChange(int idx) { endEdit(static_cast<ParamID>(idx)); }
+
+// The host's own "Preset" parameter started the change, and the component
+// handler must not be called from the audio thread that applies it.
+void IPlugVST3::InformHostOfProgramChange() {}
+
+bool IPlugVST3::PopupHostContextMenuForParam(int paramIdx, int x, int y) {
+  FUnknownPtr<IComponentHandler3> handler(componentHandler);
+  if (!handler) return false;
+  ParamID tag = static_cast<ParamID>(paramIdx);
+  IContextMenu* menu = handler->createContextMenu(IPlugVST3View::FirstOpenView(this), &tag);
+  if (!menu) return false;
+  menu->popup(static_cast<UCoord>(x), static_cast<UCoord>(y));
+  menu->release();
+  return true;
+}
+
+void IPlugVST3::ResizeGraphics(int w, int h) {
+  if (!mGraphics) return;
+  IPlugVST3View* view = IPlugVST3View::FirstOpenView(this);
+  if (!view) {
+    OnWindowResize();
+    return;
+  }
+  view->resize(w, h);
+  // In Mixcraft the notice comes now; elsewhere with the host's size report.
+  if (GetHost() == kHostMixcraft) OnWindowResize();
+}
+
+void IPlugVST3::SetLatency(int samples) {
+  IPlugBase::SetLatency(samples);
+  if (componentHandler) componentHandler->restartComponent(kLatencyChanged);
+}

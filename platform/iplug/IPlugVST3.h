@@ -1,0 +1,102 @@
+#pragma once
+// The kit's VST3 adapter: one object that is the component, the audio
+// processor, the edit controller (with unit information and the connection
+// point) and the plug-in base. The host sees the plug-in's parameters under
+// their indices, plus "Bypass" and "Preset".
+
+#include "platform/iplug/IPlugBase.h"
+#include "platform/vst3/singlecomponenteffect.h"
+#include "pluginterfaces/vst/ivstprocesscontext.h"
+
+// Host parameter identifiers beside the plug-in's own (0 .. NParams() - 1).
+constexpr Steinberg::Vst::ParamID kBypassParam = FourCharCode("bpas");
+constexpr Steinberg::Vst::ParamID kPresetParam = FourCharCode("prst");
+
+class IPlugVST3 : public IPlugBase, public Steinberg::Vst::SingleComponentEffect {
+ public:
+  using tresult = Steinberg::tresult;
+  using ParamID = Steinberg::Vst::ParamID;
+  using ParamValue = Steinberg::Vst::ParamValue;
+  using TChar = Steinberg::Vst::TChar;
+  using String128 = Steinberg::Vst::String128;
+  using IBStream = Steinberg::IBStream;
+
+  IPlugVST3(int nParams, const char* channelIOStr, int nPresets, const char* effectName,
+            const char* productName, const char* mfrName, int vendorVersion, int uniqueID, int mfrID,
+            int latency, bool plugDoesMidi, bool plugDoesChunks, bool plugIsInst);
+  ~IPlugVST3() override;
+
+  //--- IPluginBase
+  // Identifies the host, publishes the buses and parameters, restores preset 0.
+  tresult PLUGIN_API initialize(Steinberg::FUnknown* context) SMTG_OVERRIDE;
+  tresult PLUGIN_API terminate() SMTG_OVERRIDE;
+
+  //--- IComponent
+  tresult PLUGIN_API setActive(Steinberg::TBool state) SMTG_OVERRIDE;
+  tresult getProcessorState(IBStream* state) SMTG_OVERRIDE;
+  tresult setProcessorState(IBStream* state) SMTG_OVERRIDE;
+
+  //--- IAudioProcessor
+  // Mono or stereo buses matching a channel-I/O entry; anything else is refused.
+  tresult PLUGIN_API setBusArrangements(Steinberg::Vst::SpeakerArrangement* inputs, Steinberg::int32 numIns,
+                                        Steinberg::Vst::SpeakerArrangement* outputs,
+                                        Steinberg::int32 numOuts) SMTG_OVERRIDE;
+  tresult PLUGIN_API setupProcessing(Steinberg::Vst::ProcessSetup& setup) SMTG_OVERRIDE;
+  tresult PLUGIN_API setProcessing(Steinberg::TBool state) SMTG_OVERRIDE;
+  // Holds the plug-in lock for the whole call.
+  tresult PLUGIN_API process(Steinberg::Vst::ProcessData& data) SMTG_OVERRIDE;
+  Steinberg::uint32 PLUGIN_API getLatencySamples() SMTG_OVERRIDE;
+
+  //--- IEditController
+  tresult PLUGIN_API setComponentState(IBStream* state) SMTG_OVERRIDE;
+  tresult getControllerState(IBStream* state) SMTG_OVERRIDE;
+  tresult setControllerState(IBStream* state) SMTG_OVERRIDE;
+  // The SDK's lists throw on an index past their end; hosts get kResultFalse.
+  tresult PLUGIN_API getParameterInfo(Steinberg::int32 paramIndex,
+                                      Steinberg::Vst::ParameterInfo& info) SMTG_OVERRIDE;
+  ParamValue PLUGIN_API getParamNormalized(ParamID tag) SMTG_OVERRIDE;
+  // Bounded to [0, 1]; NaN is ignored.
+  tresult PLUGIN_API setParamNormalized(ParamID tag, ParamValue value) SMTG_OVERRIDE;
+  //--- IUnitInfo
+  tresult PLUGIN_API getUnitInfo(Steinberg::int32 unitIndex, Steinberg::Vst::UnitInfo& info) SMTG_OVERRIDE;
+
+  // The editor's view, when the plug-in has an editor.
+  Steinberg::IPlugView* PLUGIN_API createView(Steinberg::FIDString name) SMTG_OVERRIDE;
+
+  //--- IPlugBase
+  bool GetTime(ITimeInfo* timeInfo) override;
+  void BeginInformHostOfParamChange(int idx) override;
+  void InformHostOfParamChange(int idx, double normalizedValue) override;
+  void EndInformHostOfParamChange(int idx) override;
+  void InformHostOfProgramChange() override;
+  bool PopupHostContextMenuForParam(int paramIdx, int x, int y) override;
+  void ResizeGraphics(int w, int h) override;
+  void SetLatency(int samples) override;
+
+  // The host's process context as of the last process call that carried one.
+  Steinberg::Vst::ProcessContext mProcessContext;
+
+  OBJ_METHODS(IPlugVST3, Steinberg::Vst::SingleComponentEffect)
+
+ private:
+  void AddParameters();
+  // Rebuilds the buses when the host asks for new channel counts.
+  void MakeBuses(Steinberg::Vst::SpeakerArrangement in, Steinberg::Vst::SpeakerArrangement sc,
+                 Steinberg::Vst::SpeakerArrangement out, const char* inLabel, const char* scLabel,
+                 const char* outLabel);
+  // The last value of each queue reaches its parameter.
+  void ApplyParameterChanges(Steinberg::Vst::IParameterChanges* changes);
+  // Stores a host value (already bounded); false for an unknown id.
+  bool SetHostParameter(ParamID tag, ParamValue value);
+  // Attaches the block's buses as the base's channels.
+  template <class T>
+  void AttachBuffers(Steinberg::Vst::ProcessData& data);
+  template <class T>
+  void ProcessBlock(Steinberg::Vst::ProcessData& data);
+  // Reads exactly the size of the current state from the stream into the
+  // parameters; false when the plug-in has no state to read.
+  bool ReadParamState(IBStream* state);
+  // Writes the state record (and the 32-bit bypass flag when asked); false
+  // when the record could not be made.
+  bool WriteParamState(IBStream* state, bool withBypass);
+};

@@ -1,0 +1,40 @@
+#pragma once
+// The host's view of the kit's parameters: texts and plain values come from
+// the IParam itself, so the host and the plug-in never disagree on them.
+
+#include "platform/iplug/IParam.h"
+#include "public.sdk/source/vst/vstparameters.h"
+
+class IPlugBase;
+
+// The preset that a normalised "Preset" value selects: the whole part of
+// value x nPresets, so 1.0 falls one past the last preset.
+inline int PresetIndex(double normalized, int nPresets) { return static_cast<int>(normalized * nPresets); }
+
+class IPlugVST3Parameter : public Steinberg::Vst::Parameter {
+ public:
+  IPlugVST3Parameter(IParam* param, Steinberg::Vst::ParamID tag);
+
+  void toString(Steinberg::Vst::ParamValue valueNormalized,
+                Steinberg::Vst::String128 string) const SMTG_OVERRIDE;
+  // A display text of the list, or a number in the parameter's unit.
+  bool fromString(const Steinberg::Vst::TChar* string,
+                  Steinberg::Vst::ParamValue& valueNormalized) const SMTG_OVERRIDE;
+  Steinberg::Vst::ParamValue toPlain(Steinberg::Vst::ParamValue valueNormalized) const SMTG_OVERRIDE;
+  Steinberg::Vst::ParamValue toNormalized(Steinberg::Vst::ParamValue plainValue) const SMTG_OVERRIDE;
+
+ private:
+  IParam* mParam;
+};
+
+// "Preset": one step per preset, shown by the preset's name.
+class IPlugVST3PresetParameter : public Steinberg::Vst::Parameter {
+ public:
+  explicit IPlugVST3PresetParameter(IPlugBase* plug);
+
+  void toString(Steinberg::Vst::ParamValue valueNormalized,
+                Steinberg::Vst::String128 string) const SMTG_OVERRIDE;
+
+ private:
+  IPlugBase* mPlug;
+};

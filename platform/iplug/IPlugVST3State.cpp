@@ -1,0 +1,66 @@
+// The host's state calls: the component state is the parameter record, the
+// controller state that record followed by the 32-bit bypass flag.
+
+#include "platform/iplug/IPlugVST3.h"
+#include "pluginterfaces/base/ibstream.h"
+
+using namespace Steinberg;
+
+bool IPlugVST3::WriteParamState(IBStream* state, bool withBypass) {
+  ByteChunk chunk;
+  if (!SerializeState(&chunk)) return false;
+  if (withBypass) {
+    const int32 bypassed = GetIsBypassed() ? 1 : 0;
+    if (chunk.Put(&bypassed) <= 0) return false;
+  }
+  // The stream's answer is not looked at: the host owns what it keeps.
+  if (chunk.Size() > 0) state->write(chunk.GetBytes(), chunk.Size(), nullptr);
+  return true;
+}
+
+bool IPlugVST3::ReadParamState(IBStream* state) {
+  // A record of the current values gives the size to read, and bytes that the
+  // stream does not deliver keep their current values.
+  ByteChunk chunk;
+  SerializeState(&chunk);
+  if (chunk.Size() == 0) return false;
+  state->read(chunk.GetBytes(), chunk.Size(), nullptr);
+  UnserializeState(&chunk, 0);
+  return true;
+}
+
+tresult IPlugVST3::getProcessorState(IBStream* state) {
+  if (!state) return kInvalidArgument;
+  WDL_MutexLock lock(&mMutex);
+  return WriteParamState(state, false) ? kResultOk : kResultFalse;
+}
+
+tresult IPlugVST3::setProcessorState(IBStream* state) {
+  if (!state) return kInvalidArgument;
+  WDL_MutexLock lock(&mMutex);
+  if (!ReadParamState(state)) return kResultFalse;
+  RedrawParamControls();
+  return kResultOk;
+}
+
+tresult PLUGIN_API IPlugVST3::setComponentState(IBStream* state) { return setProcessorState(state); }
+
+tresult IPlugVST3::getControllerState(IBStream* state) {
+  if (!state) return kInvalidArgument;
+  WDL_MutexLock lock(&mMutex);
+  return WriteParamState(state, true) ? kResultOk : kResultFalse;
+}
+
+tresult IPlugVST3::setControllerState(IBStream* state) {
+  if (!state) return kInvalidArgument;
+  WDL_MutexLock lock(&mMutex);
+  if (!ReadParamState(state)) return kResultFalse;
+  int32 bypassed = 0;
+  int32 bytesRead = 0;
+  if (state->read(&bypassed, sizeof(bypassed), &bytesRead) != kResultOk || bytesRead != sizeof(bypassed)) {
+    return kResultFalse;
+  }
+  SetBypassed(bypassed != 0);
+  RedrawParamControls();
+  return kResultOk;
+}
