@@ -1,5 +1,8 @@
 #include "plugin/Murrel.h"
 
+#include "editor/GUIHelper9.h"
+#include "plugin/MurrelEditor.h"
+#include "plugin/MurrelIdentity.h"
 #include "plugin/PlugIO.h"
 #include "signal/ParamSmoother.h"
 
@@ -7,9 +10,6 @@ namespace {
 
 constexpr int kNumParams = 1;
 constexpr int kNumPresets = 1;
-constexpr int kVendorVersion = 0x50004;
-constexpr int kUniqueId = FourCharCode("Rvq7");
-constexpr int kMfrId = FourCharCode("CvNe");
 constexpr int kLatency = 0;
 
 enum EParams { kGain = 0 };
@@ -23,11 +23,12 @@ constexpr double kGainCoeff = 0.999;
 }  // namespace
 
 Murrel::Murrel()
-    : IPlugVST3(kNumParams, "1-1-0 2-2-0", kNumPresets, "CV Murrel", "", "Corvane", kVendorVersion, kUniqueId,
-                kMfrId, kLatency, false, false, false),
+    : IPlugVST3(kNumParams, "1-1-0 2-2-0", kNumPresets, kMurrelName, "", kMurrelMaker, kMurrelVendorVersion,
+                kMurrelUniqueId, kMurrelMfrId, kLatency, false, false, false),
       mGainSmoother(new ParamSmoother(kGainPrecision, kGainStart, kGainCoeff)) {
   GetParam(kGain)->InitDouble("Gain", 0.0, -60.0, 60.0, 0.1, "dB", "", 1.0);
   GetParam(kGain)->SetShape(1.0);
+  AttachMurrelEditor(this);
   MakeDefaultPreset("-", kNumPresets);
   SetDefaultIOLabels();
 }
@@ -41,7 +42,9 @@ void Murrel::Reset() {
 
 void Murrel::OnParamChange(int paramIdx) {
   WDL_MutexLock lock(&mMutex);
-  if (paramIdx == kGain) mGainSmoother->SetTargetValue(GetParam(kGain)->DBToAmp());
+  if (paramIdx != kGain) return;
+  mGainSmoother->SetTargetValue(GetParam(kGain)->DBToAmp());
+  GUIHelper9::UpdateParamGUI(this, kGain);
 }
 
 void Murrel::ProcessDoubleReplacing(double** inputs, double** outputs, int nFrames) {

@@ -9,18 +9,15 @@
 #include "platform/vst3/moduleentry.h"
 #include "platform/wdl/mutex.h"
 #include "plugin/Murrel.h"
+#include "plugin/MurrelIdentity.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 
 using namespace Steinberg;
 
 namespace {
 
-constexpr uint32_t FourCharCode(const char (&code)[5]) {
-  return (uint32_t(uint8_t(code[0])) << 24) | (uint32_t(uint8_t(code[1])) << 16) |
-         (uint32_t(uint8_t(code[2])) << 8) | uint32_t(uint8_t(code[3]));
-}
-
-constexpr uint32_t kClassIdWords[4] = {0xF2AEE70D, 0x00DE4F4E, FourCharCode("CvNe"), FourCharCode("Rvq7")};
+constexpr uint32_t kClassIdWords[4] = {0xF2AEE70D, 0x00DE4F4E, static_cast<uint32_t>(kMurrelMfrId),
+                                       static_cast<uint32_t>(kMurrelUniqueId)};
 
 // Most significant byte of each word first, whatever the processor's order.
 void MakeClassId(TUID cid) {
@@ -32,8 +29,8 @@ void MakeClassId(TUID cid) {
 PClassInfo2 MakeClassInfo() {
   TUID cid;
   MakeClassId(cid);
-  return PClassInfo2(cid, PClassInfo::kManyInstances, "Audio Module Class", "CV Murrel",
-                     2 /* simple mode supported */, "Fx|Dynamics", nullptr, "5.0.4", "VST 3.6.5");
+  return PClassInfo2(cid, PClassInfo::kManyInstances, "Audio Module Class", kMurrelName,
+                     2 /* simple mode supported */, "Fx|Dynamics", nullptr, kMurrelVersionString, "VST 3.6.5");
 }
 
 // Construction of every plug-in object in the process is serialised; the lock
@@ -72,7 +69,7 @@ IPluginFactory* PLUGIN_API GetPluginFactory() {
     gPluginFactory->addRef();
     return gPluginFactory;
   }
-  static const PFactoryInfo factoryInfo("Corvane", "https://www.corvane.com", "mailto:info@corvane.com",
+  static const PFactoryInfo factoryInfo(kMurrelMaker, "https://www.corvane.com", "mailto:info@corvane.com",
                                         PFactoryInfo::kUnicode);
   static const PClassInfo2 classInfo = MakeClassInfo();
   CPluginFactory* factory = nullptr;

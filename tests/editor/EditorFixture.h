@@ -24,7 +24,6 @@ class EditorFixture : public ::testing::Test {
   void SetUp() override {
     RegisterBundle(CVM_BUNDLE_IDENTIFIER, CVM_BUNDLE_PATH);
     mPlug = std::make_unique<Murrel>();
-    if (!mPlug->GetGUI()) AttachMurrelEditor(mPlug.get());
     mGraphics = mPlug->GetGUI();
     ASSERT_NE(mGraphics, nullptr);
   }

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/vst/ivstmessage.h"
 #include "pluginterfaces/vst/ivstunits.h"
 #include "tests/plugin/PluginTest.h"
@@ -146,9 +147,15 @@ TEST_F(ParameterScanTest, ObjectServesTheConnectionPoint) {
   point->release();
 }
 
-TEST_F(ParameterScanTest, NoViewIsOffered) {
-  IPlugView* view = Controller()->createView("editor");
-  EXPECT_EQ(view, nullptr);
+TEST_F(ParameterScanTest, OffersItsEditorViewOnlyUnderTheEditorName) {
+  EXPECT_EQ(Controller()->createView("other"), nullptr);
+  IPlugView* view = Controller()->createView(ViewType::kEditor);
+  ASSERT_NE(view, nullptr);
+  ViewRect size{};
+  EXPECT_EQ(view->getSize(&size), kResultTrue);
+  EXPECT_EQ(size.getWidth(), 454);
+  EXPECT_EQ(size.getHeight(), 205);
+  view->release();
 }
 
 }  // namespace
