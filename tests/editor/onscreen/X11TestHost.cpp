@@ -1,8 +1,11 @@
 #include "tests/editor/onscreen/X11TestHost.h"
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <sys/select.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -26,7 +29,8 @@ TestRunLoop::~TestRunLoop() {
   for (auto& timer : mTimers) timer.handler->release();
 }
 
-tresult PLUGIN_API TestRunLoop::registerEventHandler(Linux::IEventHandler* handler, Linux::FileDescriptor fd) {
+tresult PLUGIN_API TestRunLoop::registerEventHandler(Linux::IEventHandler* handler,
+                                                     Linux::FileDescriptor fd) {
   if (!handler || mHandlers.count(handler)) return kInvalidArgument;
   handler->addRef();
   mHandlers[handler] = fd;
@@ -41,7 +45,8 @@ tresult PLUGIN_API TestRunLoop::unregisterEventHandler(Linux::IEventHandler* han
   return kResultTrue;
 }
 
-tresult PLUGIN_API TestRunLoop::registerTimer(Linux::ITimerHandler* handler, Linux::TimerInterval milliseconds) {
+tresult PLUGIN_API TestRunLoop::registerTimer(Linux::ITimerHandler* handler,
+                                              Linux::TimerInterval milliseconds) {
   if (!handler || milliseconds == 0) return kInvalidArgument;
   handler->addRef();
   mTimers.push_back({handler, milliseconds, NowMs() + static_cast<long long>(milliseconds)});
@@ -50,7 +55,8 @@ tresult PLUGIN_API TestRunLoop::registerTimer(Linux::ITimerHandler* handler, Lin
 }
 
 tresult PLUGIN_API TestRunLoop::unregisterTimer(Linux::ITimerHandler* handler) {
-  auto found = std::find_if(mTimers.begin(), mTimers.end(), [&](const Timer& t) { return t.handler == handler; });
+  auto found =
+      std::find_if(mTimers.begin(), mTimers.end(), [&](const Timer& t) { return t.handler == handler; });
   if (found == mTimers.end()) return kInvalidArgument;
   mTimers.erase(found);
   handler->release();
@@ -76,7 +82,8 @@ void TestRunLoop::RunFor(int milliseconds) {
       // Copy first: a handler may unregister itself (or others) while called.
       std::vector<std::pair<Linux::IEventHandler*, int>> due(mHandlers.begin(), mHandlers.end());
       for (auto& entry : due) {
-        if (FD_ISSET(entry.second, &readable) && mHandlers.count(entry.first)) entry.first->onFDIsSet(entry.second);
+        if (FD_ISSET(entry.second, &readable) && mHandlers.count(entry.first))
+          entry.first->onFDIsSet(entry.second);
       }
     } else {
       // Some X events may already sit in the client's queue; give handlers a turn anyway.
@@ -147,7 +154,12 @@ tresult PLUGIN_API TestPlugFrame::queryInterface(const TUID iid, void** obj) {
 }
 
 X11TestHost::X11TestHost(int width, int height) {
-  mDisplay = XOpenDisplay(nullptr);
+  // A server whose last client just left resets itself and refuses
+  // connections for a moment (each test of a ctest run is a process of its own).
+  for (int attempt = 0; attempt < 40 && !mDisplay; ++attempt) {
+    mDisplay = XOpenDisplay(nullptr);
+    if (!mDisplay) usleep(50000);
+  }
   if (!mDisplay) return;
   const int screen = DefaultScreen(mDisplay);
   mParent = XCreateSimpleWindow(mDisplay, RootWindow(mDisplay, screen), 0, 0, static_cast<unsigned>(width),
@@ -186,12 +198,13 @@ void X11TestHost::Pump(int milliseconds) {
 std::vector<unsigned> X11TestHost::ReadPixels(int x, int y, int width, int height) {
   std::vector<unsigned> pixels;
   Sync();
-  XImage* image =
-      XGetImage(mDisplay, mParent, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  XImage* image = XGetImage(mDisplay, mParent, x, y, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
   if (!image) return pixels;
   pixels.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
   for (int row = 0; row < height; ++row) {
-    for (int col = 0; col < width; ++col) pixels.push_back(static_cast<unsigned>(XGetPixel(image, col, row)) & 0xFFFFFFu);
+    for (int col = 0; col < width; ++col)
+      pixels.push_back(static_cast<unsigned>(XGetPixel(image, col, row)) & 0xFFFFFFu);
   }
   XDestroyImage(image);
   return pixels;
@@ -204,6 +217,14 @@ Window X11TestHost::FirstChild() {
   if (XQueryTree(mDisplay, mParent, &root, &parent, &children, &count) && count > 0) child = children[0];
   if (children) XFree(children);
   return child;
+}
+
+bool X11TestHost::WindowSize(Window window, int* pWidth, int* pHeight) {
+  XWindowAttributes attributes;
+  if (!window || !XGetWindowAttributes(mDisplay, window, &attributes)) return false;
+  *pWidth = attributes.width;
+  *pHeight = attributes.height;
+  return true;
 }
 
 void X11TestHost::MoveMouse(int x, int y) {

@@ -4,13 +4,16 @@
 // with timers and fd handlers, as hosts give plug-ins), pixel read-back and
 // real input through XTest.
 
-#include <X11/Xlib.h>
-
 #include <functional>
 #include <map>
 #include <vector>
 
 #include "pluginterfaces/gui/iplugview.h"
+
+// Xlib's types as Xlib declares them; the header stays free of its macros
+// (None, Bool, Status), which clash with the test framework's names.
+typedef struct _XDisplay Display;
+using Window = unsigned long;
 
 class TestRunLoop : public Steinberg::Linux::IRunLoop {
  public:
@@ -99,6 +102,8 @@ class X11TestHost {
   std::vector<unsigned> ReadPixels(int x, int y, int width, int height);
   // The first child window of the parent (the plug-in's view), or 0.
   Window FirstChild();
+  // A window's size as the server has it; false when there is no such window.
+  bool WindowSize(Window window, int* pWidth, int* pHeight);
 
   // Real input through XTest, at window coordinates of the parent.
   void MoveMouse(int x, int y);

@@ -1,0 +1,472 @@
+#include "platform/iplug/IGraphicsCocoa.h"
+
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/iplug/IGraphics.h"
+#include "platform/iplug/ITextEntry.h"
+#include "platform/os/RunLoopHandler.h"
+#include "platform/os/X11Blit.h"
+#include "platform/os/X11ErrorTrap.h"
+#include "platform/os/X11Keys.h"
+#include "platform/wdl/mutex.h"
+
+namespace {
+
+// The desktop's double click: a second press within this time and distance
+// of the first (the defaults of the common toolkits; X itself keeps none).
+constexpr Time kDoubleClickMs = 400;
+constexpr int kDoubleClickDistance = 5;
+
+// XEmbed protocol messages and flags.
+constexpr long kXEmbedEmbeddedNotify = 0;
+constexpr long kXEmbedRequestFocus = 3;
+constexpr long kXEmbedVersion = 0;
+constexpr long kXEmbedMapped = 1;
+
+Visual* VisualOf(void* visual) { return static_cast<Visual*>(visual); }
+
+// The keysym of a key press as the editor reads it: with Shift, Caps Lock and
+// Num Lock applied, every other modifier ignored.
+KeySym EditorKeysym(const XKeyEvent& key) {
+  XKeyEvent event = key;
+  event.state &= ShiftMask | LockMask | Mod2Mask;
+  char text[8];
+  KeySym keysym = NoSymbol;
+  XLookupString(&event, text, sizeof(text), &keysym, nullptr);
+  return keysym;
+}
+
+constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                            KeyPressMask | KeyReleaseMask | StructureNotifyMask | FocusChangeMask;
+
+}  // namespace
+
+IGraphicsCocoa_vMurrel_vst3* IGraphicsCocoa_vMurrel_vst3::Open(IGraphics* pGraphics,
+                                                               const IX11Parent& parent) {
+  if (!pGraphics || !parent.mRunLoop || !parent.mWindow) return nullptr;
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return nullptr;
+  IGraphicsCocoa_vMurrel_vst3* view = new IGraphicsCocoa_vMurrel_vst3(pGraphics, display, parent.mScale);
+  if (!view->Create(parent)) {
+    delete view;
+    return nullptr;
+  }
+  return view;
+}
+
+IGraphicsCocoa_vMurrel_vst3::IGraphicsCocoa_vMurrel_vst3(IGraphics* pGraphics, Display* display, double scale)
+    : mGraphics(pGraphics), mDisplay(display), mScale(scale) {}
+
+bool IGraphicsCocoa_vMurrel_vst3::Create(const IX11Parent& parent) {
+  const int screen = DefaultScreen(mDisplay);
+  mVisual = DefaultVisual(mDisplay, screen);
+  mDepth = DefaultDepth(mDisplay, screen);
+  if (!IsDirectPixelVisual(VisualOf(mVisual), mDepth)) return false;
+  mParent = parent.mWindow;
+  {
+    X11ErrorTrap trap(mDisplay);
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(mDisplay, mParent, &attributes) || !trap.Ok()) return false;
+  }
+
+  const int ps = PixelScale();
+  XSetWindowAttributes attributes{};
+  attributes.colormap = DefaultColormap(mDisplay, screen);
+  attributes.border_pixel = 0;
+  // No background: the server leaves exposed areas alone until we draw them.
+  attributes.background_pixmap = None;
+  attributes.event_mask = kEventMask;
+  {
+    X11ErrorTrap trap(mDisplay);
+    mWindow = XCreateWindow(mDisplay, mParent, 0, 0, static_cast<unsigned>(mGraphics->Width() * ps),
+                            static_cast<unsigned>(mGraphics->Height() * ps), 0, mDepth, InputOutput,
+                            VisualOf(mVisual), CWColormap | CWBorderPixel | CWBackPixmap | CWEventMask,
+                            &attributes);
+    if (!trap.Ok()) {
+      mWindow = 0;
+      return false;
+    }
+  }
+  mXEmbedAtom = XInternAtom(mDisplay, "_XEMBED", False);
+  const Atom infoAtom = XInternAtom(mDisplay, "_XEMBED_INFO", False);
+  const long info[2] = {kXEmbedVersion, kXEmbedMapped};
+  XChangeProperty(mDisplay, mWindow, infoAtom, infoAtom, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(info), 2);
+  mGC = XCreateGC(mDisplay, mWindow, 0, nullptr);
+  // An XEmbed embedder maps us from the info above; other hosts expect us to.
+  XMapWindow(mDisplay, mWindow);
+  XFlush(mDisplay);
+
+  mRunLoop = parent.mRunLoop;
+  mRunLoop->addRef();
+  mHandler = new RunLoopHandler([this] { OnEvents(); }, [this] { OnTimer(); });
+  const Steinberg::Linux::TimerInterval interval =
+      static_cast<Steinberg::Linux::TimerInterval>(1000 / mGraphics->FPS());
+  return mRunLoop->registerEventHandler(mHandler, ConnectionNumber(mDisplay)) == Steinberg::kResultTrue &&
+         mRunLoop->registerTimer(mHandler, interval) == Steinberg::kResultTrue;
+}
+
+IGraphicsCocoa_vMurrel_vst3::~IGraphicsCocoa_vMurrel_vst3() {
+  // Nothing of the host's may call into this object once it is gone.
+  if (mRunLoop) {
+    mRunLoop->unregisterTimer(mHandler);
+    mRunLoop->unregisterEventHandler(mHandler);
+    mRunLoop->release();
+  }
+  if (mHandler) {
+    mHandler->Detach();
+    mHandler->release();
+  }
+  mTextEntry.reset();
+  if (mGC) XFreeGC(mDisplay, mGC);
+  if (mWindow) {
+    // The host may have destroyed its window, and ours with it, already.
+    X11ErrorTrap trap(mDisplay);
+    XDestroyWindow(mDisplay, mWindow);
+  }
+  XCloseDisplay(mDisplay);
+}
+
+bool IGraphicsCocoa_vMurrel_vst3::GetScreenSize(int* pWidth, int* pHeight) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  const bool ok = X11ScreenSize(display, pWidth, pHeight);
+  XCloseDisplay(display);
+  return ok;
+}
+
+void IGraphicsCocoa_vMurrel_vst3::EditorPoint(int deviceX, int deviceY, int* pX, int* pY) const {
+  const int ps = PixelScale();
+  *pX = deviceX / ps;
+  *pY = deviceY / ps;
+}
+
+//--- Drawing.
+
+bool IGraphicsCocoa_vMurrel_vst3::PutBitmap(LICE_IBitmap* pBitmap, const IRECT& dest,
+                                            WDL_HeapBuf* pRetinaBuf) {
+  if (!pBitmap) return false;
+  const LICE_pixel* bits = pBitmap->getBits();
+  const int rowSpan = pBitmap->getRowSpan(), height = pBitmap->getHeight(), width = pBitmap->getWidth();
+  if (!bits || width <= 0 || height <= 0) return true;
+  const int ps = PixelScale();
+  const LICE_pixel* pixels = bits;
+  int imageW = width, imageH = height, imageSpan = rowSpan;
+  if (ps == 2) {
+    int span = 0;
+    if (const LICE_pixel* doubled = DoublePixels(pRetinaBuf, bits, width, height, rowSpan, &span)) {
+      pixels = doubled;
+      imageW = 2 * width;
+      imageH = 2 * height;
+      imageSpan = span;
+    }
+  }
+  // X cannot scale an image: one of another size than the destination is clipped to it.
+  const int w = std::min(imageW, dest.W() * ps), h = std::min(imageH, dest.H() * ps);
+  X11PutPixels(mDisplay, mWindow, mGC, VisualOf(mVisual), mDepth, pixels, w, h, imageSpan, dest.L * ps,
+               dest.T * ps);
+  if (mTextEntry && dest.Intersects(mTextEntry->GetRECT())) DrawTextEntry();
+  return true;
+}
+
+void IGraphicsCocoa_vMurrel_vst3::DrawTextEntry() {
+  if (!mTextEntry) return;
+  mTextEntry->Render(&mTextEntryBitmap);
+  const IRECT& r = mTextEntry->GetRECT();
+  const int ps = PixelScale();
+  const LICE_pixel* pixels = mTextEntryBitmap.getBits();
+  int span = mTextEntryBitmap.getRowSpan();
+  if (ps == 2) {
+    pixels = DoublePixels(&mTextEntryRetinaBuf, pixels, r.W(), r.H(), span, &span);
+    if (!pixels) return;
+  }
+  X11PutPixels(mDisplay, mWindow, mGC, VisualOf(mVisual), mDepth, pixels, r.W() * ps, r.H() * ps, span,
+               r.L * ps, r.T * ps);
+}
+
+void IGraphicsCocoa_vMurrel_vst3::setFrameSize(int w, int h) {
+  WDL_MutexLock lock(mGraphics ? mGraphics->GetMutex() : nullptr);
+  const int ps = PixelScale();
+  XResizeWindow(mDisplay, mWindow, static_cast<unsigned>(w * ps), static_cast<unsigned>(h * ps));
+  XFlush(mDisplay);
+}
+
+void IGraphicsCocoa_vMurrel_vst3::SetScale(double scale) {
+  mScale = scale;
+  if (!mGraphics) return;
+  setFrameSize(mGraphics->Width(), mGraphics->Height());
+  IRECT all(0, 0, mGraphics->Width(), mGraphics->Height());
+  mGraphics->Draw(&all);
+  XFlush(mDisplay);
+}
+
+//--- Run loop.
+
+void IGraphicsCocoa_vMurrel_vst3::OnEvents() {
+  while (XPending(mDisplay)) {
+    XEvent event;
+    XNextEvent(mDisplay, &event);
+    HandleEvent(&event);
+  }
+  XFlush(mDisplay);
+}
+
+void IGraphicsCocoa_vMurrel_vst3::OnTimer() {
+  // Events that Xlib has already read into its queue leave the socket quiet.
+  OnEvents();
+  if (!mGraphics) return;
+  IRECT dirty;
+  if (mGraphics->IsDirty(&dirty)) mGraphics->Draw(&dirty);
+  XFlush(mDisplay);
+}
+
+void IGraphicsCocoa_vMurrel_vst3::HandleEvent(XEvent* pEvent) {
+  switch (pEvent->type) {
+    case Expose:
+      OnExpose(pEvent);
+      break;
+    case ButtonPress:
+      OnButtonPress(pEvent);
+      break;
+    case ButtonRelease:
+      OnButtonRelease(pEvent);
+      break;
+    case MotionNotify:
+      OnMotion(pEvent);
+      break;
+    case KeyPress:
+    case KeyRelease:
+      OnKeyEvent(pEvent);
+      break;
+    case ClientMessage:
+      if (pEvent->xclient.message_type == mXEmbedAtom) OnXEmbedMessage(pEvent);
+      break;
+    default:
+      break;
+  }
+}
+
+void IGraphicsCocoa_vMurrel_vst3::OnExpose(XEvent* pEvent) {
+  const XExposeEvent& e = pEvent->xexpose;
+  const int ps = PixelScale();
+  const IRECT area(e.x / ps, e.y / ps, (e.x + e.width + ps - 1) / ps, (e.y + e.height + ps - 1) / ps);
+  mExposed = mExposed.Union(area);
+  // The last of a series: draw the union once.
+  if (e.count == 0 && mGraphics) {
+    IRECT r = mExposed;
+    mExposed = IRECT();
+    mGraphics->Draw(&r);
+  }
+}
+
+void IGraphicsCocoa_vMurrel_vst3::OnButtonPress(XEvent* pEvent) {
+  const XButtonEvent& event = pEvent->xbutton;
+  if (!mGraphics) return;
+  int x = 0, y = 0;
+  EditorPoint(event.x, event.y, &x, &y);
+  mPrevX = x;
+  mPrevY = y;
+  if (event.button == Button4 || event.button == Button5) {
+    // The wheel: one line per notch, up positive.
+    endUserInput();
+    IMouseMod mod = KeyMouseMod(event.state);
+    mGraphics->OnMouseWheel(x, y, &mod, event.button == Button4 ? 1.0 : -1.0);
+    return;
+  }
+  if (event.button != Button1 && event.button != Button3) return;
+  if (mTextEntry) {
+    if (mTextEntry->GetRECT().Contains(x, y)) return;
+    endUserInput();
+  }
+  if (event.button == Button3) {
+    mClickCount = 0;
+    IMouseMod mod = RightButtonMouseMod(event.state);
+    mGraphics->OnMouseDown(x, y, &mod);
+    return;
+  }
+  const bool secondOfPair = mClickCount > 0 && event.time - mLastClickTime <= kDoubleClickMs &&
+                            std::abs(event.x - mLastClickX) <= kDoubleClickDistance &&
+                            std::abs(event.y - mLastClickY) <= kDoubleClickDistance;
+  mClickCount = secondOfPair ? mClickCount + 1 : 1;
+  mLastClickTime = event.time;
+  mLastClickX = event.x;
+  mLastClickY = event.y;
+  IMouseMod mod = KeyMouseMod(event.state);
+  if (mClickCount >= 2) {
+    mGraphics->OnMouseDblClick(x, y, &mod);
+  } else {
+    mGraphics->OnMouseDown(x, y, &mod);
+  }
+}
+
+void IGraphicsCocoa_vMurrel_vst3::OnButtonRelease(XEvent* pEvent) {
+  const XButtonEvent& event = pEvent->xbutton;
+  if (!mGraphics || (event.button != Button1 && event.button != Button3)) return;
+  int x = 0, y = 0;
+  EditorPoint(event.x, event.y, &x, &y);
+  mPrevX = x;
+  mPrevY = y;
+  IMouseMod mod = event.button == Button1 ? KeyMouseMod(event.state) : RightButtonMouseMod(event.state);
+  mGraphics->OnMouseUp(x, y, &mod);
+}
+
+void IGraphicsCocoa_vMurrel_vst3::OnMotion(XEvent* pEvent) {
+  // Only the latest position of a burst matters; a burst ends at any other
+  // event, so that a release is never taken before the moves that preceded it.
+  XMotionEvent event = pEvent->xmotion;
+  while (XPending(mDisplay)) {
+    XEvent next;
+    XPeekEvent(mDisplay, &next);
+    if (next.type != MotionNotify || next.xmotion.window != mWindow) break;
+    XNextEvent(mDisplay, &next);
+    event = next.xmotion;
+  }
+  if (!mGraphics) return;
+  int x = 0, y = 0;
+  EditorPoint(event.x, event.y, &x, &y);
+  mPrevX = x;
+  mPrevY = y;
+  if (event.state & (Button1Mask | Button3Mask)) {
+    if (mTextEntry) return;
+    IMouseMod mod = (event.state & Button1Mask) ? KeyMouseMod(event.state) : RightButtonMouseMod(event.state);
+    mGraphics->OnMouseDrag(x, y, &mod);
+  } else {
+    IMouseMod mod = KeyMouseMod(event.state);
+    mGraphics->OnMouseOver(x, y, &mod);
+  }
+}
+
+void IGraphicsCocoa_vMurrel_vst3::OnKeyEvent(XEvent* pEvent) {
+  XKeyEvent& e = pEvent->xkey;
+  char typed[16];
+  KeySym unused;
+  const int n = XLookupString(&e, typed, sizeof(typed) - 1, &unused, nullptr);
+  typed[n > 0 ? n : 0] = '\0';
+  if (!OnKey(EditorKeysym(e), e.state, typed, pEvent->type == KeyPress)) PassKeyToParent(pEvent);
+}
+
+//--- Keys.
+
+bool IGraphicsCocoa_vMurrel_vst3::OnHostKey(unsigned long keysym, unsigned state, const char* typed,
+                                            bool pressed) {
+  return OnKey(keysym, state, typed, pressed);
+}
+
+bool IGraphicsCocoa_vMurrel_vst3::OnKey(unsigned long keysym, unsigned state, const char* typed,
+                                        bool pressed) {
+  if (!mGraphics) return false;
+  if (mTextEntry) return pressed ? OnTextEntryKey(keysym, typed) : true;
+  const int key = KitKeyFromKeysym(keysym);
+  if (key == kKitKeyModifier) {
+    IMouseMod mod = KeyMouseMod(StateAfterModifierKey(state, keysym, pressed));
+    mGraphics->OnKeyDown(mPrevX, mPrevY, -1, &mod);
+    return true;
+  }
+  if (!pressed || key == kKitKeyToHost) return false;
+  if (key == kKitKeyDropped) return true;
+  IMouseMod mod = KeyMouseMod(state);
+  return mGraphics->OnKeyDown(mPrevX, mPrevY, key, &mod);
+}
+
+bool IGraphicsCocoa_vMurrel_vst3::OnTextEntryKey(unsigned long keysym, const char* typed) {
+  switch (keysym) {
+    case XK_Return:
+    case XK_KP_Enter:
+      mTextEntry->Commit();
+      CloseTextEntry();
+      return true;
+    case XK_Escape:
+      CloseTextEntry();
+      return true;
+    case XK_BackSpace:
+      mTextEntry->Erase();
+      DrawTextEntry();
+      return true;
+    case XK_Tab:
+    case XK_ISO_Left_Tab:
+      return false;
+    default:
+      break;
+  }
+  const unsigned char first = static_cast<unsigned char>(typed ? typed[0] : 0);
+  if (first >= 0x20 && first != 0x7F) {
+    mTextEntry->Type(typed);
+    DrawTextEntry();
+  }
+  return true;
+}
+
+void IGraphicsCocoa_vMurrel_vst3::PassKeyToParent(XEvent* pEvent) {
+  XKeyEvent event = pEvent->xkey;
+  // A key that the host sent us came from its own handling already.
+  if (event.send_event || !mParent) return;
+  event.window = mParent;
+  X11ErrorTrap trap(mDisplay);
+  XSendEvent(mDisplay, mParent, True, event.type == KeyPress ? KeyPressMask : KeyReleaseMask,
+             reinterpret_cast<XEvent*>(&event));
+}
+
+//--- Drag and drop.
+
+void* IGraphicsCocoa_vMurrel_vst3::swellExtendedDragOp(void* sender, bool) {
+  if (!mParentDragOp) return nullptr;
+  // The parent is always asked for the whole block, whatever the caller asked.
+  void* block = mParentDragOp(sender, true);
+  if (block && mGraphics) mGraphics->OnDrop(static_cast<char*>(block) + 16);
+  return block;
+}
+
+//--- Text entry.
+
+void IGraphicsCocoa_vMurrel_vst3::CreateTextEntry(IControl* pControl, const IText* pText,
+                                                  const IRECT* pTextRect, const char* str, IParam* pParam) {
+  if (!pControl || !pText || !pTextRect || !pParam) return;
+  if (mTextEntry) CloseTextEntry();
+  mTextEntry.reset(new ITextEntry(pControl, pParam, *pText, *pTextRect, str));
+  const IRECT& r = mTextEntry->GetRECT();
+  if (!mTextEntryBitmap.resize(r.W(), r.H())) {
+    mTextEntry.reset();
+    return;
+  }
+  RequestFocus();
+  DrawTextEntry();
+  XFlush(mDisplay);
+}
+
+void IGraphicsCocoa_vMurrel_vst3::endUserInput() {
+  if (mTextEntry) CloseTextEntry();
+}
+
+void IGraphicsCocoa_vMurrel_vst3::CloseTextEntry() {
+  IRECT under = mTextEntry->GetRECT();
+  mTextEntry.reset();
+  if (mGraphics) mGraphics->Draw(&under);
+  XFlush(mDisplay);
+}
+
+void IGraphicsCocoa_vMurrel_vst3::RequestFocus() {
+  if (mEmbedder) {
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = mEmbedder;
+    message.xclient.message_type = mXEmbedAtom;
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = CurrentTime;
+    message.xclient.data.l[1] = kXEmbedRequestFocus;
+    X11ErrorTrap trap(mDisplay);
+    XSendEvent(mDisplay, mEmbedder, False, NoEventMask, &message);
+    return;
+  }
+  // Without an embedder nobody hands us the keys: take the focus while the prompt is open.
+  X11ErrorTrap trap(mDisplay);
+  XSetInputFocus(mDisplay, mWindow, RevertToParent, CurrentTime);
+}
+
+void IGraphicsCocoa_vMurrel_vst3::OnXEmbedMessage(XEvent* pEvent) {
+  const XClientMessageEvent& event = pEvent->xclient;
+  if (event.data.l[1] == kXEmbedEmbeddedNotify) mEmbedder = static_cast<Window>(event.data.l[3]);
+}

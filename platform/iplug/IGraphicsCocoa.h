@@ -1,0 +1,145 @@
+#pragma once
+// The editor's view on X11: a child window of the host's window (XEmbed
+// aware) on a display connection of its own. It lives from the kit's
+// OpenWindow to its CloseWindow (or the editor's destruction) and runs
+// entirely on the host's run loop: the connection's events through an event
+// handler, the redraw and idle timer every 1/fps seconds through a timer; no
+// thread of its own. The class keeps the name that the editor registers.
+
+#include <functional>
+#include <memory>
+
+#include "platform/iplug/IGraphicsStructs.h"
+#include "platform/lice/lice.h"
+#include "platform/wdl/heapbuf.h"
+
+// The X types of this header, declared as Xlib declares them, so that users
+// of the view do not get Xlib's macros (Bool, None, Status, ...).
+typedef struct _XDisplay Display;
+union _XEvent;
+struct _XGC;
+using XWindowId = unsigned long;
+
+namespace Steinberg {
+namespace Linux {
+class IRunLoop;
+}
+}  // namespace Steinberg
+
+class IControl;
+class IGraphics;
+class IParam;
+class ITextEntry;
+class RunLoopHandler;
+
+// What IGraphics::OpenWindow opens into on this platform.
+struct IX11Parent {
+  XWindowId mWindow = 0;  // the host's window
+  Steinberg::Linux::IRunLoop* mRunLoop = nullptr;
+  double mScale = 1.0;  // the host's content scale factor
+};
+
+class IGraphicsCocoa_vMurrel_vst3 {
+ public:
+  // Null when there is no X display, the parent is no window, the display
+  // cannot take the editor's pixels, or the run loop refuses the handlers.
+  static IGraphicsCocoa_vMurrel_vst3* Open(IGraphics* pGraphics, const IX11Parent& parent);
+  // Unregisters both handlers first, then destroys the window and closes the display.
+  ~IGraphicsCocoa_vMurrel_vst3();
+  IGraphicsCocoa_vMurrel_vst3(const IGraphicsCocoa_vMurrel_vst3&) = delete;
+  IGraphicsCocoa_vMurrel_vst3& operator=(const IGraphicsCocoa_vMurrel_vst3&) = delete;
+
+  // The kit clears it when it closes the view; events then reach nothing.
+  void SetGraphics(IGraphics* pGraphics) { mGraphics = pGraphics; }
+  IGraphics* GetGraphics() const { return mGraphics; }
+  XWindowId GetWindow() const { return mWindow; }
+  Display* GetDisplay() const { return mDisplay; }
+
+  // Device pixels per editor pixel: 2 on a high-density display (a content
+  // scale above 1.9), else 1.
+  int PixelScale() const { return mScale > 1.9 ? 2 : 1; }
+  double GetScale() const { return mScale; }
+  // The window takes the size of the new scale and is drawn anew.
+  void SetScale(double scale);
+
+  // Puts the bitmap into dest (editor pixels); doubled through pRetinaBuf on
+  // a high-density display. An open text entry stays on top.
+  bool PutBitmap(LICE_IBitmap* pBitmap, const IRECT& dest, WDL_HeapBuf* pRetinaBuf);
+
+  // The window's size in editor pixels, under the editor lock.
+  void setFrameSize(int w, int h);
+  void setIsResizing(bool resizing) { mIsResizing = resizing; }
+  bool IsResizing() const { return mIsResizing; }
+
+  // The value prompt over pTextRect; a prompt that is already open is cancelled first.
+  void CreateTextEntry(IControl* pControl, const IText* pText, const IRECT* pTextRect, const char* str,
+                       IParam* pParam);
+  // Cancels a running text entry.
+  void endUserInput();
+  const ITextEntry* GetTextEntry() const { return mTextEntry.get(); }
+
+  // Keys that the host hands to the view; true when the editor took them.
+  bool OnHostKey(unsigned long keysym, unsigned state, const char* typed, bool pressed);
+
+  static bool GetScreenSize(int* pWidth, int* pHeight);
+
+  // Drag and drop as the parent offers it: a parent that answers the query
+  // hands back a block whose data past its first 16 bytes goes to the
+  // editor's drop catcher. X11 host windows answer no such query, so with no
+  // answering parent the view answers null.
+  using ParentDragOp = std::function<void*(void* sender, bool retGlob)>;
+  void SetParentDragOp(ParentDragOp dragOp) { mParentDragOp = std::move(dragOp); }
+  void* swellExtendedDragOp(void* sender, bool retGlob);
+
+ private:
+  IGraphicsCocoa_vMurrel_vst3(IGraphics* pGraphics, Display* display, double scale);
+  bool Create(const IX11Parent& parent);
+
+  // Run-loop callbacks.
+  void OnEvents();
+  void OnTimer();
+  void HandleEvent(union _XEvent* pEvent);
+  void OnExpose(union _XEvent* pEvent);
+  void OnButtonPress(union _XEvent* pEvent);
+  void OnButtonRelease(union _XEvent* pEvent);
+  void OnMotion(union _XEvent* pEvent);
+  void OnKeyEvent(union _XEvent* pEvent);
+  // Answers whether the editor took the key; modifier keys are always taken.
+  bool OnKey(unsigned long keysym, unsigned state, const char* typed, bool pressed);
+  bool OnTextEntryKey(unsigned long keysym, const char* typed);
+  void OnXEmbedMessage(union _XEvent* pEvent);
+  // Keys the editor does not take go to the host's window, unless they came from it.
+  void PassKeyToParent(union _XEvent* pEvent);
+
+  void DrawTextEntry();
+  // Closes the prompt and redraws what lay under it.
+  void CloseTextEntry();
+  void RequestFocus();
+  void EditorPoint(int deviceX, int deviceY, int* pX, int* pY) const;
+
+  IGraphics* mGraphics;
+  Display* mDisplay;
+  XWindowId mWindow = 0;
+  XWindowId mParent = 0;
+  XWindowId mEmbedder = 0;  // set when an XEmbed embedder announced itself
+  void* mVisual = nullptr;  // Xlib's Visual
+  int mDepth = 0;
+  struct _XGC* mGC = nullptr;
+  unsigned long mXEmbedAtom = 0;
+  double mScale;
+  Steinberg::Linux::IRunLoop* mRunLoop = nullptr;
+  RunLoopHandler* mHandler = nullptr;
+  bool mIsResizing = false;
+
+  int mPrevX = 0, mPrevY = 0;  // last mouse position, editor pixels
+  // Click counting for double clicks: time, place and count of the last press.
+  unsigned long mLastClickTime = 0;  // server milliseconds
+  int mLastClickX = 0, mLastClickY = 0;
+  int mClickCount = 0;
+  IRECT mExposed;
+
+  ParentDragOp mParentDragOp;
+  std::unique_ptr<ITextEntry> mTextEntry;
+  LICE_MemBitmap mTextEntryBitmap;
+  WDL_HeapBuf mTextEntryRetinaBuf;
+};

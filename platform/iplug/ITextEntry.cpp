@@ -1,0 +1,134 @@
+#include "platform/iplug/ITextEntry.h"
+
+#include <strings.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/iplug/IControl.h"
+#include "platform/iplug/IParam.h"
+#include "platform/iplug/IPlugBase.h"
+
+namespace {
+
+constexpr int kPadding = 2;
+// Characters the field holds at least (the kit's text-entry length).
+constexpr int kEntryLength = 8;
+
+LICE_pixel Pixel(const IColor& color) {
+  return LICE_PremultiplyRGBA(static_cast<unsigned>(color.R), static_cast<unsigned>(color.G),
+                              static_cast<unsigned>(color.B), static_cast<unsigned>(color.A));
+}
+
+// A field narrower than the control's text-entry length (in the style's
+// character size) would clip what is typed; it grows around its centre.
+IRECT FieldRect(const IRECT& rect, const IText& text, int entryLength) {
+  IRECT field = rect;
+  const int minWidth = entryLength * text.mSize * 2 / 3 + 2 * kPadding;
+  if (field.W() < minWidth) {
+    const int centre = (field.L + field.R) / 2;
+    field.L = centre - minWidth / 2;
+    field.R = field.L + minWidth;
+  }
+  const int minHeight = text.mSize + 2 * kPadding;
+  if (field.H() < minHeight) field.B = field.T + minHeight;
+  return field;
+}
+
+}  // namespace
+
+ITextEntry::ITextEntry(IControl* pControl, IParam* pParam, const IText& text, const IRECT& rect,
+                       const char* str)
+    : mControl(pControl),
+      mParam(pParam),
+      mText(text),
+      mRECT(FieldRect(rect, text, kEntryLength)),
+      mString(str ? str : "") {
+  const int style = text.mStyle == IText::kStyleBold     ? kLiceFontBold
+                    : text.mStyle == IText::kStyleItalic ? kLiceFontItalic
+                                                         : kLiceFontNormal;
+  mFont.Open(text.mFont, text.mSize, style);
+}
+
+void ITextEntry::Type(const char* utf8) {
+  if (!utf8 || !*utf8) return;
+  if (mAllSelected) mString.Set("");
+  mAllSelected = false;
+  mString.Append(utf8);
+}
+
+void ITextEntry::Erase() {
+  if (mAllSelected) {
+    mString.Set("");
+    mAllSelected = false;
+    return;
+  }
+  int length = mString.GetLength();
+  // Back over UTF-8 continuation bytes to the start of the last character.
+  while (length > 0 && (static_cast<unsigned char>(mString.Get()[length - 1]) & 0xC0) == 0x80) --length;
+  if (length > 0) --length;
+  mString.SetLength(length);
+}
+
+bool ITextEntry::Parse(double* pPlain) const {
+  const char* text = mString.Get();
+  if (mParam->GetNDisplayTexts() > 0 && mParam->MapDisplayText(text, pPlain)) return true;
+  char* end = nullptr;
+  const double value = std::strtod(text, &end);
+  if (end == text) return false;
+  while (std::isspace(static_cast<unsigned char>(*end))) ++end;
+  const char* label = mParam->GetLabelForHost();
+  if (*end && !(label && *label && strncasecmp(end, label, std::strlen(label)) == 0)) return false;
+  if (*end) {
+    end += std::strlen(label);
+    while (std::isspace(static_cast<unsigned char>(*end))) ++end;
+    if (*end) return false;
+  }
+  // NaN and infinities parse but are no values.
+  if (!(value == value) || value > 1e300 || value < -1e300) return false;
+  *pPlain = value;
+  return true;
+}
+
+bool ITextEntry::Commit() {
+  double plain = 0.0;
+  if (!mControl || !mParam || !Parse(&plain)) return false;
+  IPlugBase* plug = mControl->GetPlug();
+  const int idx = mControl->ParamIdx();
+  if (plug) plug->BeginInformHostOfParamChange(idx);
+  mControl->SetValueFromUserInput(mParam->GetNormalized(plain));
+  if (plug) plug->EndInformHostOfParamChange(idx);
+  return true;
+}
+
+void ITextEntry::Render(LICE_IBitmap* pBitmap) {
+  const int w = mRECT.W(), h = mRECT.H();
+  if (!pBitmap || pBitmap->getWidth() < w || pBitmap->getHeight() < h) return;
+  const LICE_pixel background = Pixel(mText.mTextEntryBGColor);
+  const LICE_pixel foreground = Pixel(mText.mTextEntryFGColor);
+  LICE_FillRect(pBitmap, 0, 0, w, h, background, 1.0f, kLiceCopy);
+  LICE_DrawRect(pBitmap, 0, 0, w, h, foreground, 1.0f, kLiceCopy);
+
+  LiceRect extent = {0, 0, 0, 0};
+  mFont.DrawText(nullptr, mString.Get(), -1, &extent, kLiceTextCalcRect | kLiceTextSingleLine);
+  const int textW = extent.right, textH = extent.bottom;
+  int x = kPadding;
+  if (mText.mAlign == IText::kAlignCenter) x = (w - textW) / 2;
+  if (mText.mAlign == IText::kAlignFar) x = w - kPadding - textW;
+  if (x < kPadding) x = kPadding;
+  const int y = (h - textH) / 2;
+  // The selection shows as the colours swapped, like a desktop text field.
+  if (mAllSelected && textW > 0) {
+    LICE_FillRect(pBitmap, x, y, textW, textH, foreground, 1.0f, kLiceCopy);
+    mFont.SetTextColor(background);
+  } else {
+    mFont.SetTextColor(foreground);
+  }
+  LiceRect at = {x, y, w - kPadding, y + textH};
+  mFont.DrawText(pBitmap, mString.Get(), -1, &at, kLiceTextLeft | kLiceTextSingleLine);
+  if (!mAllSelected) {
+    const int caret = x + textW;
+    LICE_Line(pBitmap, caret, kPadding, caret, h - 1 - kPadding, foreground, 1.0f, kLiceCopy, false);
+  }
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Xlib's default error handler ends the process, and the host shares that
+// handler with us. Calls that can fail for reasons outside the editor (a
+// parent window that the host already destroyed, focus on a window that is not
+// viewable) run inside a trap: errors are counted instead, and the handler
+// that was installed before is put back. Main thread only, like all X calls
+// of the editor.
+
+#include <X11/Xlib.h>
+
+class X11ErrorTrap {
+ public:
+  explicit X11ErrorTrap(Display* display);
+  ~X11ErrorTrap();
+  X11ErrorTrap(const X11ErrorTrap&) = delete;
+  X11ErrorTrap& operator=(const X11ErrorTrap&) = delete;
+
+  // Waits for the server's answers; true when none of the trapped calls failed.
+  bool Ok();
+
+ private:
+  Display* mDisplay;
+  int (*mPrevious)(Display*, XErrorEvent*);
+  int mErrorsBefore;
+};

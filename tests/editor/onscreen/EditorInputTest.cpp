@@ -1,0 +1,274 @@
+// Real input through the X server to the editor's controls: the knob, the
+// value prompt of its caption, the help button, and keys to the control under
+// the mouse.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "editor/IHelpButtonControl.h"
+#include "platform/iplug/IKitControls.h"
+#include "platform/iplug/ITextEntry.h"
+#include "tests/editor/onscreen/OnScreenFixture.h"
+#include "tests/host/ProcessBlock.h"
+
+// Keysyms only: no Xlib macros in this file.
+#include <X11/keysym.h>
+
+using namespace Steinberg;
+
+namespace {
+
+// Takes every key and wheel step and records them.
+class InputRecorder : public IControl {
+ public:
+  struct Key {
+    int key;
+    IMouseMod mod;
+  };
+  InputRecorder(IPlugBase* plug, const IRECT& rect, bool takeKeys)
+      : IControl(plug, &rect), mTakeKeys(takeKeys) {}
+  bool OnKeyDown(int, int, int key, IMouseMod* pMod) override {
+    mKeys.push_back({key, *pMod});
+    return mTakeKeys;
+  }
+  bool Draw(IGraphics*) override { return true; }
+  LICE_IBitmap* GetDirectBitmap(bool) override { return nullptr; }
+  void DirectBitmapHook() override {}
+  std::vector<Key> mKeys;
+
+ private:
+  bool mTakeKeys;
+};
+
+}  // namespace
+
+class EditorInputTest : public OnScreenFixture {
+ protected:
+  void SetUp() override {
+    OnScreenFixture::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(OpenView());
+    IKnobMultiControl* knob = FindControl<IKnobMultiControl>();
+    ASSERT_NE(knob, nullptr);
+    mKnob = knob->GetRECT();
+    ICaptionControl* caption = FindControl<ICaptionControl>();
+    ASSERT_NE(caption, nullptr);
+    mCaption = caption->GetRECT();
+  }
+
+  // A vertical drag on the knob, upwards by pixels.
+  void DragKnobUp(int pixels) {
+    const int x = CentreX(mKnob), y = CentreY(mKnob);
+    mHost->MoveMouse(x, y);
+    mHost->Press(1);
+    Pump(30);
+    for (int moved = 10; moved <= pixels; moved += 10) {
+      mHost->MoveMouse(x, y - moved);
+      Pump(20);
+    }
+    mHost->Release(1);
+    Pump(50);
+  }
+
+  void OpenCaptionPrompt() {
+    mHost->Click(CentreX(mCaption), CentreY(mCaption));
+    Pump(80);
+  }
+
+  void Type(const char* keys) {
+    for (const char* c = keys; *c; ++c) mHost->KeyTap(*c == '-' ? XK_minus : *c == '.' ? XK_period : *c);
+  }
+
+  // The plug-in's output for a constant input of 1 once the gain has settled.
+  double SettledOutput() {
+    Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample64, 4096, 44100.0};
+    mPlug->setupProcessing(setup);
+    mPlug->setActive(true);
+    mPlug->setProcessing(true);
+    cvmtest::ProcessBlock block(Vst::kSample64, 1, 1, 4096);
+    double out = 0.0;
+    for (int i = 0; i < 8; ++i) {
+      block.FillInput(0, 1.0);
+      mPlug->process(block.Data());
+      out = block.Output(0, 4095);
+    }
+    mPlug->setProcessing(false);
+    mPlug->setActive(false);
+    return out;
+  }
+
+  IRECT mKnob, mCaption;
+};
+
+TEST_F(EditorInputTest, DraggingTheKnobUpRaisesTheGainInOneHostEdit) {
+  DragKnobUp(60);
+  EXPECT_GT(GainDb(), 1.0);
+  EXPECT_EQ(CountOf(Call::kBeginEdit), 1);
+  EXPECT_EQ(CountOf(Call::kEndEdit), 1);
+  const std::vector<cvmtest::RecordingComponentHandler::Event> events = mHandler->Events();
+  ASSERT_GE(events.size(), 3u);
+  EXPECT_EQ(events.front().call, Call::kBeginEdit);
+  EXPECT_EQ(events.back().call, Call::kEndEdit);
+  for (const auto& event : events) EXPECT_EQ(event.id, 0u);
+  EXPECT_GE(CountOf(Call::kPerformEdit), 1);
+  EXPECT_NEAR(SettledOutput(), std::exp(GainDb() * 0.1151292546497), 1e-6);
+}
+
+TEST_F(EditorInputTest, OptionClickResetsTheKnobToZeroDecibels) {
+  DragKnobUp(60);
+  ASSERT_GT(GainDb(), 1.0);
+  mHost->MoveMouse(CentreX(mKnob), CentreY(mKnob));
+  mHost->KeyDown(XK_Alt_L);
+  mHost->Press(1);
+  mHost->Release(1);
+  mHost->KeyUp(XK_Alt_L);
+  Pump(80);
+  EXPECT_DOUBLE_EQ(GainDb(), 0.0);
+}
+
+TEST_F(EditorInputTest, FastDoubleClickResetsTheKnobToZeroDecibels) {
+  DragKnobUp(60);
+  ASSERT_GT(GainDb(), 1.0);
+  mHost->Click(CentreX(mKnob), CentreY(mKnob));
+  mHost->Click(CentreX(mKnob), CentreY(mKnob));
+  Pump(80);
+  EXPECT_DOUBLE_EQ(GainDb(), 0.0);
+}
+
+TEST_F(EditorInputTest, WheelOverTheKnobStepsTheGain) {
+  mHost->MoveMouse(CentreX(mKnob), CentreY(mKnob));
+  mHost->Click(CentreX(mKnob), CentreY(mKnob), 4);
+  Pump(60);
+  const double up = GainDb();
+  EXPECT_GT(up, 0.0);
+  mHost->Click(CentreX(mKnob), CentreY(mKnob), 5);
+  mHost->Click(CentreX(mKnob), CentreY(mKnob), 5);
+  Pump(60);
+  EXPECT_LT(GainDb(), 0.0);
+}
+
+TEST_F(EditorInputTest, KeysReachTheControlUnderTheMouse) {
+  InputRecorder* recorder = new InputRecorder(mPlug, IRECT(0, 0, 40, 40), true);
+  mGraphics->AttachControl(recorder);
+  mHost->MoveMouse(20, 20);
+  mHost->FocusChild();
+  Pump(30);
+  mHost->KeyTap(XK_a);
+  mHost->KeyTap(XK_space);
+  mHost->KeyTap(XK_7);
+  mHost->KeyTap(XK_Tab);  // back to the host, never to a control
+  mHost->KeyDown(XK_Shift_L);
+  mHost->KeyUp(XK_Shift_L);
+  Pump(60);
+  ASSERT_EQ(recorder->mKeys.size(), 5u);
+  EXPECT_EQ(recorder->mKeys[0].key, 15);
+  EXPECT_TRUE(recorder->mKeys[0].mod.L);
+  EXPECT_EQ(recorder->mKeys[1].key, 0);
+  EXPECT_EQ(recorder->mKeys[2].key, 12);
+  EXPECT_EQ(recorder->mKeys[3].key, -1);
+  EXPECT_TRUE(recorder->mKeys[3].mod.S);
+  EXPECT_EQ(recorder->mKeys[4].key, -1);
+  EXPECT_FALSE(recorder->mKeys[4].mod.S);
+}
+
+TEST_F(EditorInputTest, HostKeysAreRoutedLikeXKeys) {
+  InputRecorder* recorder = new InputRecorder(mPlug, IRECT(0, 0, 40, 40), false);
+  mGraphics->AttachControl(recorder);
+  mHost->MoveMouse(20, 20);
+  Pump(30);
+  const int16 kCommand = 1 << 2, kVirtualTab = 2;
+  // The control declines: the host keeps the key.
+  EXPECT_EQ(mView->onKeyDown('Z', 0, kCommand), kResultFalse);
+  EXPECT_EQ(mView->onKeyDown('\t', kVirtualTab, 0), kResultFalse);
+  ASSERT_EQ(recorder->mKeys.size(), 1u);
+  EXPECT_EQ(recorder->mKeys[0].key, 40);
+  EXPECT_TRUE(recorder->mKeys[0].mod.R);
+  EXPECT_TRUE(recorder->mKeys[0].mod.Cmd);
+}
+
+TEST_F(EditorInputTest, TypedValueInTheCaptionsPromptSetsTheGain) {
+  OpenCaptionPrompt();
+  const ITextEntry* entry = Cocoa()->GetTextEntry();
+  ASSERT_NE(entry, nullptr);
+  // The field is drawn in the caption's text-entry colours: its background
+  // inside, its foreground on the border.
+  const IText& style = FindControl<ICaptionControl>()->GetText();
+  auto rgb = [](const IColor& c) { return static_cast<unsigned>(c.R << 16 | c.G << 8 | c.B); };
+  const IRECT field = entry->GetRECT();
+  const std::vector<unsigned> pixels = WindowPixels();
+  EXPECT_EQ(pixels[(field.T + 2) * 454 + field.L + 1], rgb(style.mTextEntryBGColor));
+  EXPECT_EQ(pixels[field.T * 454 + field.L], rgb(style.mTextEntryFGColor));
+  mHandler->Clear();
+  Type("-6");
+  mHost->KeyTap(XK_Return);
+  Pump(80);
+  EXPECT_EQ(Cocoa()->GetTextEntry(), nullptr);
+  EXPECT_DOUBLE_EQ(GainDb(), -6.0);
+  EXPECT_EQ(CountOf(Call::kBeginEdit), 1);
+  EXPECT_EQ(CountOf(Call::kPerformEdit), 1);
+  EXPECT_EQ(CountOf(Call::kEndEdit), 1);
+}
+
+TEST_F(EditorInputTest, PromptThatDoesNotParseOrIsCancelledChangesNothing) {
+  struct Case {
+    const char* typed;
+    unsigned long finish;  // a key, or 0 for a click elsewhere
+  };
+  const Case cases[] = {{"abc", XK_Return}, {"-6", XK_Escape}, {"-6", 0}};
+  for (const Case& c : cases) {
+    // Far enough apart that two clicks on the caption never make a double click.
+    Pump(450);
+    OpenCaptionPrompt();
+    ASSERT_NE(Cocoa()->GetTextEntry(), nullptr) << c.typed;
+    mHandler->Clear();
+    Type(c.typed);
+    if (c.finish) {
+      mHost->KeyTap(c.finish);
+    } else {
+      mHost->Click(5, 200);
+    }
+    Pump(80);
+    EXPECT_EQ(Cocoa()->GetTextEntry(), nullptr) << c.typed;
+    EXPECT_DOUBLE_EQ(GainDb(), 0.0) << c.typed;
+    EXPECT_EQ(CountOf(Call::kPerformEdit), 0) << c.typed;
+  }
+}
+
+TEST_F(EditorInputTest, HelpButtonOpensTheManualWithTheDesktopOpener) {
+  IHelpButtonControl* help = FindControl<IHelpButtonControl>();
+  ASSERT_NE(help, nullptr);
+  // A stand-in opener, first on PATH, records its argument.
+  char folder[] = "/tmp/cvm-opener-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string opener = std::string(folder) + "/xdg-open";
+  const std::string record = std::string(folder) + "/opened.txt";
+  {
+    std::ofstream script(opener);
+    script << "#!/bin/sh\nprintf '%s' \"$1\" > \"" << record << ".part\" && mv \"" << record << ".part\" \""
+           << record << "\"\n";
+  }
+  chmod(opener.c_str(), 0755);
+  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", (std::string(folder) + ":" + oldPath).c_str(), 1);
+
+  mHost->Click(CentreX(help->GetRECT()), CentreY(help->GetRECT()));
+  std::string opened;
+  for (int i = 0; i < 100 && opened.empty(); ++i) {
+    Pump(20);
+    std::ifstream in(record);
+    std::stringstream text;
+    text << in.rdbuf();
+    opened = text.str();
+  }
+  setenv("PATH", oldPath.c_str(), 1);
+  std::remove(record.c_str());
+  std::remove(opener.c_str());
+  rmdir(folder);
+  EXPECT_EQ(opened, std::string(CVM_BUNDLE_PATH) + "/Contents/Resources/CV-Murrel_manual-EN.pdf");
+}

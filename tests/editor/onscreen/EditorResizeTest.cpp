@@ -1,0 +1,80 @@
+// The editor resized by the plug-in, with a host frame that answers inside
+// resizeView and one that answers later.
+
+#include "tests/editor/onscreen/OnScreenFixture.h"
+
+using namespace Steinberg;
+
+namespace {
+
+class ResizeCountingMurrel : public Murrel {
+ public:
+  void OnWindowResize() override { ++mWindowResizes; }
+  int mWindowResizes = 0;
+};
+
+}  // namespace
+
+class EditorResizeTest : public OnScreenFixture {
+ protected:
+  Murrel* MakePlug() override { return mCounting = new ResizeCountingMurrel(); }
+  ResizeCountingMurrel* mCounting = nullptr;
+};
+
+TEST_F(EditorResizeTest, HostAnsweringInsideResizeViewNotifiesOnce) {
+  ASSERT_TRUE(OpenView());
+  mHost->Frame().SetResizeAnswer(ResizeAnswer::kInsideResizeView);
+  mPlug->ResizeGUI(600, 300);
+  EXPECT_EQ(mHost->Frame().ResizeRequests(), 1);
+  EXPECT_EQ(mHost->Frame().LastRequestedSize().getWidth(), 600);
+  EXPECT_EQ(mCounting->mWindowResizes, 1);
+  EXPECT_EQ(ViewSize().getWidth(), 600);
+  EXPECT_EQ(mGraphics->NControls(), 0);
+  Pump(100);
+  int w = 0, h = 0;
+  ChildWindowSize(&w, &h);
+  EXPECT_EQ(w, 600);
+  EXPECT_EQ(h, 300);
+}
+
+TEST_F(EditorResizeTest, HostAnsweringLaterNotifiesWithItsSizeReportOnly) {
+  ASSERT_TRUE(OpenView());
+  mHost->Frame().SetResizeAnswer(ResizeAnswer::kLater);
+  mPlug->ResizeGUI(600, 300);
+  Pump(50);
+  EXPECT_EQ(mCounting->mWindowResizes, 0);
+  EXPECT_EQ(ViewSize().getWidth(), 454);
+  mHost->Frame().DeliverPendingResize();
+  EXPECT_EQ(mCounting->mWindowResizes, 1);
+  EXPECT_EQ(ViewSize().getWidth(), 600);
+  // A report the plug-in did not ask for only updates the size.
+  ViewRect other(0, 0, 610, 310);
+  EXPECT_EQ(mView->onSize(&other), kResultOk);
+  EXPECT_EQ(mCounting->mWindowResizes, 1);
+  EXPECT_EQ(ViewSize().getWidth(), 610);
+}
+
+TEST_F(EditorResizeTest, ResizeWithTheEditorClosedNotifiesAtOnce) {
+  mPlug->ResizeGUI(600, 300);
+  EXPECT_EQ(mHost->Frame().ResizeRequests(), 0);
+  EXPECT_EQ(mCounting->mWindowResizes, 1);
+  ASSERT_TRUE(OpenView());
+  int w = 0, h = 0;
+  ChildWindowSize(&w, &h);
+  EXPECT_EQ(w, 600);
+}
+
+class EditorResizeInMixcraftTest : public EditorResizeTest {
+ protected:
+  const char* HostName() const override { return "Mixcraft"; }
+};
+
+TEST_F(EditorResizeInMixcraftTest, NotificationComesWithTheRequestAndNotWithTheReport) {
+  ASSERT_TRUE(OpenView());
+  mHost->Frame().SetResizeAnswer(ResizeAnswer::kLater);
+  mPlug->ResizeGUI(600, 300);
+  EXPECT_EQ(mCounting->mWindowResizes, 1);
+  mHost->Frame().DeliverPendingResize();
+  EXPECT_EQ(mCounting->mWindowResizes, 1);
+  EXPECT_EQ(ViewSize().getWidth(), 600);
+}
