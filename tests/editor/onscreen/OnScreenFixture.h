@@ -29,7 +29,6 @@ class OnScreenFixture : public ::testing::Test {
     ASSERT_TRUE(mHost->IsOpen()) << "no X display (run under xvfb-run)";
     RegisterBundle(CVM_BUNDLE_IDENTIFIER, CVM_BUNDLE_PATH);
     mPlug = MakePlug();
-    if (!mPlug->GetGUI()) AttachMurrelEditor(mPlug);
     mGraphics = mPlug->GetGUI();
     ASSERT_NE(mGraphics, nullptr);
     mHostApp = new cvmtest::TestHostApplication(HostName());
