@@ -1,3 +1,4 @@
+#include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 
 #include "platform/lice/lice_font_store.h"
@@ -6,6 +7,16 @@ namespace {
 // Debian's fonts-wine puts Wine's Tahoma, the editor's font, here, outside
 // fontconfig's default folders.
 constexpr const char* kWineFontFolder = "/usr/share/wine/fonts";
+
+// fontconfig keeps caches for the life of the process and frees them only in
+// FcFini, which a plug-in must not call (the host shares the library). When
+// a host unloads us and nothing else uses fontconfig, it would be unloaded
+// with us and those caches lost at every unload; keep it loaded instead.
+void KeepFontconfigLoaded() {
+  Dl_info info;
+  if (dladdr(reinterpret_cast<void*>(&FcInitLoadConfigAndFonts), &info) && info.dli_fname)
+    dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+}
 }  // namespace
 
 LiceFontStore& LiceFontStore::Get() {
@@ -14,6 +25,7 @@ LiceFontStore& LiceFontStore::Get() {
 }
 
 LiceFontStore::LiceFontStore() {
+  KeepFontconfigLoaded();
   if (FT_Init_FreeType(&mLibrary) != 0) mLibrary = nullptr;
   mConfig = FcInitLoadConfigAndFonts();
   if (mConfig) FcConfigAppFontAddDir(mConfig, reinterpret_cast<const FcChar8*>(kWineFontFolder));
