@@ -157,7 +157,7 @@ ICaptionControl* GUIHelper9::CreateEditableValueCaption(IPlugBase* plug, IGraphi
     *outText = new IText(style);
     if (!flag) return nullptr;
   }
-  const int frameHeight = knobBitmap->H / knobBitmap->N;
+  const int frameHeight = knobBitmap->FrameHeight();
   const int left = x + knobBitmap->W / 2 - textFieldBitmap->W / 2;
   const IRECT rect(left, y + frameHeight + 14, left + textFieldBitmap->W, y + frameHeight + 28);
   ICaptionControl* caption = new ICaptionControl(plug, &rect, paramIdx, &style, true);
@@ -201,7 +201,7 @@ IBitmapControlAnim2* GUIHelper9::CreateLogoAnimation(IPlugBase* plug, IGraphics*
   int x = 0, y = 0;
   if (position == 1) {
     x = pGraphics->Width() - bitmap.W;
-    y = pGraphics->Height() - 1 - bitmap.H / bitmap.N;
+    y = pGraphics->Height() - 1 - bitmap.FrameHeight();
   } else if (position == 0) {
     x = pGraphics->Width() - bitmap.W;
   }

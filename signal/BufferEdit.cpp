@@ -30,6 +30,17 @@ void Rebuild(WDL_TypedBuf<double>* buf, long long size, Fill fill) {
   BufferEdit::SetBuf(buf, tmp.Get(), tmp.GetSize());
 }
 
+// The size left after cutting numToCut values of buf; a cut of all of them
+// empties buf and leaves 0. -1 for a negative count, which cuts nothing.
+int SizeAfterCut(WDL_TypedBuf<double>* buf, int numToCut) {
+  if (numToCut < 0) return -1;
+  if (numToCut >= buf->GetSize()) {
+    buf->Resize(0);
+    return 0;
+  }
+  return buf->GetSize() - numToCut;
+}
+
 // Resizes keeping the values that fit and sets the added ones to value.
 template <class T>
 void ResizeFill(WDL_TypedBuf<T>* buf, int newSize, const T& value) {
@@ -211,12 +222,8 @@ void BufferEdit::TakeHalf(WDL_TypedBuf<FftComplex>* res, const WDL_TypedBuf<FftC
 // Any start index is taken modulo n; a negative count cuts nothing.
 void BufferEdit::CutCyclic(WDL_TypedBuf<double>* buf, int startIdx, int numToCut) {
   const int n = buf->GetSize();
-  if (numToCut < 0) return;
-  if (numToCut >= n) {
-    buf->Resize(0);
-    return;
-  }
-  const int m = n - numToCut;
+  const int m = SizeAfterCut(buf, numToCut);
+  if (m <= 0) return;
   Rebuild(buf, m, [&](double* out) {
     for (int i = 0; i < m; i++) out[i] = buf->Get()[Mod(static_cast<long long>(startIdx) + i, n)];
   });
@@ -225,12 +232,8 @@ void BufferEdit::CutCyclic(WDL_TypedBuf<double>* buf, int startIdx, int numToCut
 // A negative count cuts nothing.
 void BufferEdit::CutCyclic2(WDL_TypedBuf<double>* buf, int pos, int numToCut) {
   const int n = buf->GetSize();
-  if (numToCut < 0) return;
-  if (numToCut >= n) {
-    buf->Resize(0);
-    return;
-  }
-  const int m = n - numToCut;
+  const int m = SizeAfterCut(buf, numToCut);
+  if (m <= 0) return;
   const long long p = pos < 0 ? static_cast<long long>(pos) + n : pos;
   const long long r0 = p + 1;
   const long long w0 = p + 1 - numToCut;

@@ -49,6 +49,7 @@ class IControl {
   // A normalised value from the plug-in; the first one also becomes the default.
   virtual void SetValueFromPlug(double value);
   virtual void SetValueFromUserInput(double value);
+  // Keeps its slot among the control operations; no control here takes typed text itself.
   virtual void TextFromTextEntry(const char*) {}
   virtual void Hide(bool hide);
   virtual void GrayOut(bool gray);

@@ -252,7 +252,7 @@ bool IGraphics::DrawBitmap(const IBitmap* pBitmap, const IRECT* pR, int bmpState
     if (pBitmap->mFramesAreHorizontal) {
       srcX = frame * (pBitmap->W / pBitmap->N);
     } else {
-      srcY = frame * (pBitmap->H / pBitmap->N);
+      srcY = frame * pBitmap->FrameHeight();
     }
   }
   const IRECT clip = pR->Intersect(mDrawRECT);

@@ -10,7 +10,7 @@
 namespace {
 
 IRECT BitmapFrameRect(int x, int y, const IBitmap* bitmap) {
-  return IRECT(x, y, x + bitmap->W, y + bitmap->H / bitmap->N);
+  return IRECT(x, y, x + bitmap->W, y + bitmap->FrameHeight());
 }
 
 // The 1-based frame of a strip of n that shows a normalised value.

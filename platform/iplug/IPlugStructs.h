@@ -38,9 +38,6 @@ class ByteChunk {
     return GetBytes(value, static_cast<int>(sizeof(T)), startPos);
   }
 
-  // Appends another chunk's bytes.
-  int PutChunk(const ByteChunk* other) { return PutBytes(other->GetBytes(), other->Size()); }
-
   void Clear() { mBytes.Resize(0, false); }
   int Size() const { return mBytes.GetSize(); }
   // New bytes are zero; answers the size reached.

@@ -37,6 +37,12 @@ BusList* SingleComponentEffect::getBusList(MediaType type, BusDirection dir) {
   return nullptr;
 }
 
+Bus* SingleComponentEffect::getBus(MediaType type, BusDirection dir, int32 index) {
+  BusList* list = getBusList(type, dir);
+  if (!list || index < 0 || index >= static_cast<int32>(list->size())) return nullptr;
+  return list->at(index).get();
+}
+
 int32 PLUGIN_API SingleComponentEffect::getBusCount(MediaType type, BusDirection dir) {
   BusList* list = getBusList(type, dir);
   return list ? static_cast<int32>(list->size()) : 0;
@@ -44,11 +50,11 @@ int32 PLUGIN_API SingleComponentEffect::getBusCount(MediaType type, BusDirection
 
 tresult PLUGIN_API SingleComponentEffect::getBusInfo(MediaType type, BusDirection dir, int32 index,
                                                      BusInfo& info) {
-  BusList* list = getBusList(type, dir);
-  if (!list || index < 0 || index >= static_cast<int32>(list->size())) return kInvalidArgument;
+  Bus* bus = getBus(type, dir, index);
+  if (!bus) return kInvalidArgument;
   info.mediaType = type;
   info.direction = dir;
-  return list->at(index)->getInfo(info) ? kResultTrue : kResultFalse;
+  return bus->getInfo(info) ? kResultTrue : kResultFalse;
 }
 
 tresult PLUGIN_API SingleComponentEffect::getRoutingInfo(RoutingInfo& /*inInfo*/, RoutingInfo& /*outInfo*/) {
@@ -57,9 +63,9 @@ tresult PLUGIN_API SingleComponentEffect::getRoutingInfo(RoutingInfo& /*inInfo*/
 
 tresult PLUGIN_API SingleComponentEffect::activateBus(MediaType type, BusDirection dir, int32 index,
                                                       TBool state) {
-  BusList* list = getBusList(type, dir);
-  if (!list || index < 0 || index >= static_cast<int32>(list->size())) return kInvalidArgument;
-  list->at(index)->setActive(state);
+  Bus* bus = getBus(type, dir, index);
+  if (!bus) return kInvalidArgument;
+  bus->setActive(state);
   return kResultTrue;
 }
 
@@ -70,32 +76,35 @@ tresult SingleComponentEffect::setProcessorState(IBStream* /*state*/) { return k
 tresult SingleComponentEffect::getControllerState(IBStream* /*state*/) { return kNotImplemented; }
 tresult SingleComponentEffect::setControllerState(IBStream* /*state*/) { return kNotImplemented; }
 
+namespace {
+
+// Hands a new bus to its list, which owns it from then on.
+template <class NewBus>
+NewBus* AddBus(BusList& list, NewBus* bus) {
+  list.emplace_back(bus, false);
+  return bus;
+}
+
+}  // namespace
+
 AudioBus* SingleComponentEffect::addAudioInput(const TChar* name, SpeakerArrangement arr, BusType busType,
                                                int32 flags) {
-  auto* bus = new AudioBus(name, busType, flags, arr);
-  audioInputs.emplace_back(bus, false);
-  return bus;
+  return AddBus(audioInputs, new AudioBus(name, busType, flags, arr));
 }
 
 AudioBus* SingleComponentEffect::addAudioOutput(const TChar* name, SpeakerArrangement arr, BusType busType,
                                                 int32 flags) {
-  auto* bus = new AudioBus(name, busType, flags, arr);
-  audioOutputs.emplace_back(bus, false);
-  return bus;
+  return AddBus(audioOutputs, new AudioBus(name, busType, flags, arr));
 }
 
 EventBus* SingleComponentEffect::addEventInput(const TChar* name, int32 channels, BusType busType,
                                                int32 flags) {
-  auto* bus = new EventBus(name, busType, flags, channels);
-  eventInputs.emplace_back(bus, false);
-  return bus;
+  return AddBus(eventInputs, new EventBus(name, busType, flags, channels));
 }
 
 EventBus* SingleComponentEffect::addEventOutput(const TChar* name, int32 channels, BusType busType,
                                                 int32 flags) {
-  auto* bus = new EventBus(name, busType, flags, channels);
-  eventOutputs.emplace_back(bus, false);
-  return bus;
+  return AddBus(eventOutputs, new EventBus(name, busType, flags, channels));
 }
 
 tresult SingleComponentEffect::removeAudioBusses() {
@@ -112,9 +121,9 @@ tresult SingleComponentEffect::removeEventBusses() {
 
 tresult SingleComponentEffect::renameBus(MediaType type, BusDirection dir, int32 index,
                                          const String128 newName) {
-  BusList* list = getBusList(type, dir);
-  if (!list || index < 0 || index >= static_cast<int32>(list->size())) return kInvalidArgument;
-  list->at(index)->setName(newName);
+  Bus* bus = getBus(type, dir, index);
+  if (!bus) return kInvalidArgument;
+  bus->setName(newName);
   return kResultTrue;
 }
 
@@ -131,9 +140,7 @@ tresult PLUGIN_API SingleComponentEffect::setBusArrangements(SpeakerArrangement*
 
 tresult PLUGIN_API SingleComponentEffect::getBusArrangement(BusDirection dir, int32 index,
                                                             SpeakerArrangement& arr) {
-  BusList* list = getBusList(kAudio, dir);
-  if (!list || index < 0 || index >= static_cast<int32>(list->size())) return kResultFalse;
-  AudioBus* bus = FCast<AudioBus>(list->at(index).get());
+  AudioBus* bus = FCast<AudioBus>(getBus(kAudio, dir, index));
   if (!bus) return kResultFalse;
   arr = bus->getArrangement();
   return kResultTrue;

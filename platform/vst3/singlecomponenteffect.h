@@ -115,6 +115,8 @@ class SingleComponentEffect : public ControllerStateForwarder,
  protected:
   // The list for a media type and direction, or null for an unknown one.
   BusList* getBusList(MediaType type, BusDirection dir);
+  // The bus at index in that list, or null when there is none.
+  Bus* getBus(MediaType type, BusDirection dir, int32 index);
 
   ProcessSetup processSetup;
   BusList audioInputs;

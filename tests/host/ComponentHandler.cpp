@@ -1,15 +1,18 @@
 #include "tests/host/ComponentHandler.h"
 
+#include "tests/host/HostUnknown.h"
+
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
 namespace cvmtest {
 
 RecordingContextMenu::RecordingContextMenu(const ParamID* paramId)
-    : mHasParamId(paramId != nullptr),
-      mParamId(paramId ? *paramId : 0){FUNKNOWN_CTOR}
+    : mHasParamId(paramId != nullptr), mParamId(paramId ? *paramId : 0) {
+  FUNKNOWN_CTOR;
+}
 
-      RecordingContextMenu::~RecordingContextMenu() {
+RecordingContextMenu::~RecordingContextMenu() {
   for (Entry& entry : mEntries)
     if (entry.target) entry.target->release();
 }
@@ -52,16 +55,12 @@ tresult PLUGIN_API RecordingContextMenu::popup(UCoord /*x*/, UCoord /*y*/) {
 }
 
 tresult PLUGIN_API RecordingContextMenu::queryInterface(const TUID queriedId, void** obj) {
-  if (!obj) return kInvalidArgument;
-  QUERY_INTERFACE(queriedId, obj, FUnknown::iid, IContextMenu)
-  QUERY_INTERFACE(queriedId, obj, IContextMenu::iid, IContextMenu)
-  *obj = nullptr;
-  return kNoInterface;
+  return QueryInterfaces<IContextMenu>(this, queriedId, obj);
 }
 
 IMPLEMENT_REFCOUNT(RecordingContextMenu)
 
-RecordingComponentHandler::RecordingComponentHandler(){FUNKNOWN_CTOR}
+RecordingComponentHandler::RecordingComponentHandler() { FUNKNOWN_CTOR; }
 
 RecordingComponentHandler::~RecordingComponentHandler() {
   for (RecordingContextMenu* menu : mMenus) menu->release();
@@ -130,13 +129,7 @@ IContextMenu* PLUGIN_API RecordingComponentHandler::createContextMenu(IPlugView*
 }
 
 tresult PLUGIN_API RecordingComponentHandler::queryInterface(const TUID queriedId, void** obj) {
-  if (!obj) return kInvalidArgument;
-  QUERY_INTERFACE(queriedId, obj, FUnknown::iid, IComponentHandler)
-  QUERY_INTERFACE(queriedId, obj, IComponentHandler::iid, IComponentHandler)
-  QUERY_INTERFACE(queriedId, obj, IComponentHandler2::iid, IComponentHandler2)
-  QUERY_INTERFACE(queriedId, obj, IComponentHandler3::iid, IComponentHandler3)
-  *obj = nullptr;
-  return kNoInterface;
+  return QueryInterfaces<IComponentHandler, IComponentHandler2, IComponentHandler3>(this, queriedId, obj);
 }
 
 IMPLEMENT_REFCOUNT(RecordingComponentHandler)

@@ -9,6 +9,7 @@
 #include "pluginterfaces/vst/ivstmessage.h"
 #include "pluginterfaces/vst/ivstunits.h"
 #include "public.sdk/source/vst/hosting/hostclasses.h"
+#include "tests/host/HostUnknown.h"
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -16,12 +17,13 @@ using namespace Steinberg::Vst;
 namespace cvmtest {
 
 TestHostApplication::TestHostApplication(const std::string& name)
-    : mName(name),
-      mSupported{
-          IComponent::iid, IAudioProcessor::iid,  IEditController::iid,  IConnectionPoint::iid,
-          IUnitInfo::iid,  IEditController2::iid, IProgramListData::iid, IMidiMapping::iid} {FUNKNOWN_CTOR}
+    : mName(name), mSupported{IComponent::iid,       IAudioProcessor::iid, IEditController::iid,
+                              IConnectionPoint::iid, IUnitInfo::iid,       IEditController2::iid,
+                              IProgramListData::iid, IMidiMapping::iid} {
+  FUNKNOWN_CTOR;
+}
 
-      tresult PLUGIN_API TestHostApplication::getName(String128 name) {
+tresult PLUGIN_API TestHostApplication::getName(String128 name) {
   if (!name) return kInvalidArgument;
   UString(name, 128).fromAscii(mName.c_str());
   return kResultOk;
@@ -51,12 +53,7 @@ tresult PLUGIN_API TestHostApplication::isPlugInterfaceSupported(const TUID iid)
 }
 
 tresult PLUGIN_API TestHostApplication::queryInterface(const TUID queriedId, void** obj) {
-  if (!obj) return kInvalidArgument;
-  QUERY_INTERFACE(queriedId, obj, FUnknown::iid, IHostApplication)
-  QUERY_INTERFACE(queriedId, obj, IHostApplication::iid, IHostApplication)
-  QUERY_INTERFACE(queriedId, obj, IPlugInterfaceSupport::iid, IPlugInterfaceSupport)
-  *obj = nullptr;
-  return kNoInterface;
+  return QueryInterfaces<IHostApplication, IPlugInterfaceSupport>(this, queriedId, obj);
 }
 
 IMPLEMENT_REFCOUNT(TestHostApplication)

@@ -22,14 +22,6 @@ tresult PLUGIN_API ParamValueQueue::addPoint(int32 sampleOffset, ParamValue valu
   return kResultOk;
 }
 
-tresult PLUGIN_API ParamValueQueue::queryInterface(const TUID queriedId, void** obj) {
-  if (!obj) return kInvalidArgument;
-  QUERY_INTERFACE(queriedId, obj, FUnknown::iid, IParamValueQueue)
-  QUERY_INTERFACE(queriedId, obj, IParamValueQueue::iid, IParamValueQueue)
-  *obj = nullptr;
-  return kNoInterface;
-}
-
 void ParameterChanges::Add(ParamID id, int32 sampleOffset, ParamValue value) {
   int32 index = 0;
   addParameterData(id, index)->addPoint(sampleOffset, value, index);
@@ -50,14 +42,6 @@ IParamValueQueue* PLUGIN_API ParameterChanges::addParameterData(const ParamID& i
   mQueues.push_back(std::make_unique<ParamValueQueue>(id));
   index = static_cast<int32>(mQueues.size() - 1);
   return mQueues.back().get();
-}
-
-tresult PLUGIN_API ParameterChanges::queryInterface(const TUID queriedId, void** obj) {
-  if (!obj) return kInvalidArgument;
-  QUERY_INTERFACE(queriedId, obj, FUnknown::iid, IParameterChanges)
-  QUERY_INTERFACE(queriedId, obj, IParameterChanges::iid, IParameterChanges)
-  *obj = nullptr;
-  return kNoInterface;
 }
 
 }  // namespace cvmtest

@@ -1,18 +1,18 @@
 #pragma once
 // Parameter changes as a host hands them to process: one queue per parameter,
 // points at sample offsets. Both are owned by the test (on the stack or in a
-// ProcessBlock); their reference counting does nothing, as hosts do with
-// per-block objects.
+// ProcessBlock) and not reference counted, as hosts do with per-block objects.
 
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "pluginterfaces/vst/ivstparameterchanges.h"
+#include "tests/host/HostUnknown.h"
 
 namespace cvmtest {
 
-class ParamValueQueue : public Steinberg::Vst::IParamValueQueue {
+class ParamValueQueue : public Uncounted<Steinberg::Vst::IParamValueQueue> {
  public:
   explicit ParamValueQueue(Steinberg::Vst::ParamID id) : mId(id) {}
   virtual ~ParamValueQueue() = default;
@@ -27,16 +27,12 @@ class ParamValueQueue : public Steinberg::Vst::IParamValueQueue {
   Steinberg::tresult PLUGIN_API addPoint(Steinberg::int32 sampleOffset, Steinberg::Vst::ParamValue value,
                                          Steinberg::int32& index) SMTG_OVERRIDE;
 
-  Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) SMTG_OVERRIDE;
-  Steinberg::uint32 PLUGIN_API addRef() SMTG_OVERRIDE { return 1; }
-  Steinberg::uint32 PLUGIN_API release() SMTG_OVERRIDE { return 1; }
-
  private:
   Steinberg::Vst::ParamID mId;
   std::vector<std::pair<Steinberg::int32, Steinberg::Vst::ParamValue>> mPoints;
 };
 
-class ParameterChanges : public Steinberg::Vst::IParameterChanges {
+class ParameterChanges : public Uncounted<Steinberg::Vst::IParameterChanges> {
  public:
   ParameterChanges() = default;
   virtual ~ParameterChanges() = default;
@@ -54,10 +50,6 @@ class ParameterChanges : public Steinberg::Vst::IParameterChanges {
   Steinberg::Vst::IParamValueQueue* PLUGIN_API getParameterData(Steinberg::int32 index) SMTG_OVERRIDE;
   Steinberg::Vst::IParamValueQueue* PLUGIN_API addParameterData(const Steinberg::Vst::ParamID& id,
                                                                 Steinberg::int32& index) SMTG_OVERRIDE;
-
-  Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) SMTG_OVERRIDE;
-  Steinberg::uint32 PLUGIN_API addRef() SMTG_OVERRIDE { return 1; }
-  Steinberg::uint32 PLUGIN_API release() SMTG_OVERRIDE { return 1; }
 
  private:
   // Queues live on the heap so that the pointers handed out stay valid.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "signal/BufferMath.h"
+#include "tests/signal/BufferTestHelpers.h"
 
 namespace {
 
@@ -15,34 +16,8 @@ using Values = std::vector<double>;
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 
-WDL_TypedBuf<double> MakeBuf(const Values& values) {
-  WDL_TypedBuf<double> buf;
-  buf.Add(values.data(), static_cast<int>(values.size()));
-  return buf;
-}
-
-Values ToVector(const WDL_TypedBuf<double>& buf) { return Values(buf.Get(), buf.Get() + buf.GetSize()); }
-
-WDL_TypedBuf<FftComplex> MakeComplex(const std::vector<FftComplex>& values) {
-  WDL_TypedBuf<FftComplex> buf;
-  buf.Add(values.data(), static_cast<int>(values.size()));
-  return buf;
-}
-
-// Element-wise comparison to 1e-12 that matches NaN with NaN and infinities
-// exactly.
-void ExpectValues(const Values& actual, const Values& expected, const std::string& what) {
-  ASSERT_EQ(actual.size(), expected.size()) << what;
-  for (size_t i = 0; i < actual.size(); i++) {
-    if (std::isnan(expected[i])) {
-      EXPECT_TRUE(std::isnan(actual[i])) << what << " index " << i;
-    } else if (std::isinf(expected[i])) {
-      EXPECT_EQ(actual[i], expected[i]) << what << " index " << i;
-    } else {
-      EXPECT_NEAR(actual[i], expected[i], 1e-12) << what << " index " << i;
-    }
-  }
-}
+// Of the element-wise comparisons; NaN and infinities must match exactly.
+constexpr double kTolerance = 1e-12;
 
 struct InPlaceCase {
   const char* name;
@@ -55,7 +30,7 @@ void RunInPlaceCases(const std::vector<InPlaceCase>& cases) {
   for (const InPlaceCase& c : cases) {
     WDL_TypedBuf<double> buf = MakeBuf(c.input);
     c.op(&buf);
-    ExpectValues(ToVector(buf), c.expected, c.name);
+    ExpectValuesNear(ToVector(buf), c.expected, kTolerance, c.name);
   }
 }
 
@@ -234,7 +209,7 @@ TEST(BufferMathTest, ResultFormsTakeTheSizeOfTheirReferenceInput) {
   for (const Case& c : cases) {
     WBuf result = MakeBuf({9, 9, 9, 9});
     c.op(&result);
-    ExpectValues(ToVector(result), c.expected, c.name);
+    ExpectValuesNear(ToVector(result), c.expected, kTolerance, c.name);
   }
 }
 
@@ -248,17 +223,17 @@ TEST(BufferMathTest, ComplexDiffAndInterpWorkOnBothParts) {
   };
   const std::vector<Case> cases = {
       {"diff",
-       [&](WDL_TypedBuf<FftComplex>* r) { BufferMath::ComputeDiff(r, MakeComplex(v0), MakeComplex(v1)); },
+       [&](WDL_TypedBuf<FftComplex>* r) { BufferMath::ComputeDiff(r, MakeBuf(v0), MakeBuf(v1)); },
        {{4, 3}, {-3, 4}}},
       {"diff of lists",
        [&](WDL_TypedBuf<FftComplex>* r) { BufferMath::ComputeDiff(r, v0, v1); },
        {{4, 3}, {-3, 4}}},
       {"interp",
-       [&](WDL_TypedBuf<FftComplex>* r) { BufferMath::Interp(r, MakeComplex(v0), MakeComplex(v1), 0.5); },
+       [&](WDL_TypedBuf<FftComplex>* r) { BufferMath::Interp(r, MakeBuf(v0), MakeBuf(v1), 0.5); },
        {{3, 3.5}, {1.5, -2}}},
   };
   for (const Case& c : cases) {
-    WDL_TypedBuf<FftComplex> result = MakeComplex({{9, 9}, {9, 9}, {9, 9}, {9, 9}});
+    WDL_TypedBuf<FftComplex> result = MakeBuf<FftComplex>({{9, 9}, {9, 9}, {9, 9}, {9, 9}});
     c.op(&result);
     ASSERT_EQ(result.GetSize(), static_cast<int>(c.expected.size())) << c.name;
     for (size_t i = 0; i < c.expected.size(); i++) {
@@ -271,7 +246,7 @@ TEST(BufferMathTest, ComplexDiffAndInterpWorkOnBothParts) {
 TEST(BufferMathTest, ResultThatCannotBeSizedEndsEmpty) {
   // 2^27 complex values are 2^31 bytes, one more than a buffer can hold.
   const std::vector<FftComplex> huge(size_t{1} << 27);
-  WDL_TypedBuf<FftComplex> result = MakeComplex({{9, 9}});
+  WDL_TypedBuf<FftComplex> result = MakeBuf<FftComplex>({{9, 9}});
   BufferMath::ComputeDiff(&result, huge, std::vector<FftComplex>());
   EXPECT_EQ(result.GetSize(), 0);
 }
@@ -296,10 +271,12 @@ TEST(BufferMathTest, ResultMayBeOneOfItsInputs) {
     c.op(&expected, x, y);
     WBuf first = x;
     c.op(&first, first, y);
-    ExpectValues(ToVector(first), ToVector(expected), std::string(c.name) + " as first input");
+    ExpectValuesNear(ToVector(first), ToVector(expected), kTolerance,
+                     std::string(c.name) + " as first input");
     WBuf second = y;
     c.op(&second, x, second);
-    ExpectValues(ToVector(second), ToVector(expected), std::string(c.name) + " as second input");
+    ExpectValuesNear(ToVector(second), ToVector(expected), kTolerance,
+                     std::string(c.name) + " as second input");
   }
 }
 
@@ -309,12 +286,12 @@ TEST(BufferMathTest, InPlaceDecibelFormsEqualTheResultForms) {
   BufferMath::AmpToDB(&expected, MakeBuf(amps), 1e-15, -60);
   WBuf inPlace = MakeBuf(amps);
   BufferMath::AmpToDB(&inPlace, 1e-15, -60);
-  ExpectValues(ToVector(inPlace), ToVector(expected), "amp to dB");
+  ExpectValuesNear(ToVector(inPlace), ToVector(expected), kTolerance, "amp to dB");
 
   BufferMath::AmpToNormDB(&expected, MakeBuf(amps), 1e-15, -60);
   inPlace = MakeBuf(amps);
   BufferMath::AmpToNormDB(&inPlace, 1e-15, -60);
-  ExpectValues(ToVector(inPlace), ToVector(expected), "amp to norm dB");
+  ExpectValuesNear(ToVector(inPlace), ToVector(expected), kTolerance, "amp to norm dB");
 }
 
 TEST(BufferMathTest, DecibelToAmplitudeFormsUseTheAmplitudeFactor) {
@@ -362,7 +339,7 @@ TEST(BufferMathTest, RawInterpAndFourCornerInterp) {
   for (const Case& c : std::vector<Case>{{0, 0, 1}, {0, 1, 2}, {1, 0, 3}, {1, 1, 4}, {0.5, 0.5, 2.5}}) {
     WBuf out = MakeBuf({9, 9, 9});
     BufferMath::Interp2D(&out, corners, c.u, c.v);
-    ExpectValues(ToVector(out), {c.expected, c.expected}, "interp2D");
+    ExpectValuesNear(ToVector(out), {c.expected, c.expected}, kTolerance, "interp2D");
   }
 }
 
@@ -390,10 +367,10 @@ TEST(BufferMathTest, FadeGainsFollowTheRamp) {
   for (const Case& c : cases) {
     WBuf buf = MakeBuf(ones);
     BufferMath::Fade(&buf, c.startPos, c.endPos, c.fadeIn);
-    ExpectValues(ToVector(buf), c.expected, "buffer fade");
+    ExpectValuesNear(ToVector(buf), c.expected, kTolerance, "buffer fade");
     Values raw = ones;
     BufferMath::Fade(raw.data(), 5, c.startPos, c.endPos, c.fadeIn);
-    ExpectValues(raw, c.expected, "raw fade");
+    ExpectValuesNear(raw, c.expected, kTolerance, "raw fade");
   }
 }
 
@@ -418,7 +395,7 @@ TEST(BufferMathTest, CrossFadesIntoAResultArray) {
   for (const Case& c : cases) {
     Values result(5, -9.0);
     c.op(result.data());
-    ExpectValues(result, c.expected, c.name);
+    ExpectValuesNear(result, c.expected, kTolerance, c.name);
   }
 
   double one = -9;
@@ -444,7 +421,7 @@ TEST(BufferMathTest, FadeRangeChangesOnlyItsIndexRange) {
   for (const Case& c : cases) {
     WBuf buf0 = MakeBuf(Values(5, 0.0));
     BufferMath::FadeRange(&buf0, MakeBuf(Values(5, 1.0)), 0, 1, c.fadeIn, c.startPos, c.endPos);
-    ExpectValues(ToVector(buf0), c.expected, "fade range");
+    ExpectValuesNear(ToVector(buf0), c.expected, kTolerance, "fade range");
   }
 }
 
@@ -472,9 +449,9 @@ TEST(BufferMathTest, TwoSidedCrossFadeReturnsToTheFirstBuffer) {
   for (const Case& c : cases) {
     WBuf buf0 = MakeBuf(zeros);
     BufferMath::CrossFadeTwoSided(&buf0, MakeBuf(ones), c.startPos, c.endPos);
-    ExpectValues(ToVector(buf0), c.expected, "buffer form");
+    ExpectValuesNear(ToVector(buf0), c.expected, kTolerance, "buffer form");
     Values raw = zeros;
     BufferMath::CrossFadeTwoSided(raw.data(), ones.data(), 8, c.startPos, c.endPos);
-    ExpectValues(raw, c.expected, "raw form");
+    ExpectValuesNear(raw, c.expected, kTolerance, "raw form");
   }
 }

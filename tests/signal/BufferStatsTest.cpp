@@ -6,20 +6,11 @@
 #include <vector>
 
 #include "signal/BufferStats.h"
+#include "tests/signal/BufferTestHelpers.h"
 
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-WDL_TypedBuf<double> MakeBuf(const std::vector<double>& values) {
-  WDL_TypedBuf<double> buf;
-  buf.Add(values.data(), static_cast<int>(values.size()));
-  return buf;
-}
-
-std::vector<double> ToVector(const WDL_TypedBuf<double>& buf) {
-  return std::vector<double>(buf.Get(), buf.Get() + buf.GetSize());
-}
 
 // Exact comparison that also matches NaN with NaN.
 void ExpectSame(double actual, double expected, const std::string& what) {

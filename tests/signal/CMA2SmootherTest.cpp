@@ -3,16 +3,7 @@
 #include <vector>
 
 #include "signal/CMA2Smoother.h"
-
-namespace {
-
-WDL_TypedBuf<double> MakeBuf(const std::vector<double>& values) {
-  WDL_TypedBuf<double> buf;
-  buf.Add(values.data(), static_cast<int>(values.size()));
-  return buf;
-}
-
-}  // namespace
+#include "tests/signal/BufferTestHelpers.h"
 
 TEST(CMA2SmootherTest, ProcessOneRunsTwoCentredAveragesInCascade) {
   const std::vector<double> data = {1, 2, 3, 4, 5, 6};

@@ -1,15 +1,12 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
 #include "signal/CvaTimer.h"
-#include "signal/DebugDump.h"
+#include "tests/signal/TempDebugFolder.h"
 
 namespace {
 
@@ -18,27 +15,11 @@ void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)
 // Points the debug folder at a fresh temporary folder for one test.
 class CvaTimerDumpTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char folder[] = "/tmp/cvatimer-test-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    mFolder = folder;
-    mPreviousFolder = DebugDump::GetDebugFolder();
-    DebugDump::SetDebugFolder(mFolder.c_str());
-  }
-  void TearDown() override {
-    DebugDump::SetDebugFolder(mPreviousFolder.c_str());
-    std::remove((mFolder + "/" + kFileName).c_str());
-    rmdir(mFolder.c_str());
-  }
-  std::string ReadDump() const {
-    std::ifstream in(mFolder + "/" + kFileName);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  void SetUp() override { ASSERT_FALSE(mFolder.Path().empty()); }
+  std::string ReadDump() const { return mFolder.Read(kFileName); }
+
   static constexpr const char* kFileName = "timer.txt";
-  std::string mFolder;
-  std::string mPreviousFolder;
+  TempDebugFolder mFolder{"cvatimer-test"};
 };
 
 }  // namespace

@@ -1,62 +1,24 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "signal/DebugDump.h"
+#include "tests/signal/BufferTestHelpers.h"
+#include "tests/signal/TempDebugFolder.h"
 
 namespace {
 
 // Points the debug folder at a fresh temporary folder for each test.
 class DebugDumpTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/debugdump-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    mFolder = pattern;
-    mPreviousFolder = DebugDump::GetDebugFolder();
-    DebugDump::SetDebugFolder(mFolder.c_str());
-  }
-  void TearDown() override {
-    DebugDump::SetDebugFolder(mPreviousFolder.c_str());
-    std::filesystem::remove_all(mFolder);
-  }
+  void SetUp() override { ASSERT_FALSE(mFolder.Path().empty()); }
 
-  std::string PathOf(const std::string& name) const { return mFolder + "/" + name; }
-  bool Exists(const std::string& name) const {
-    struct stat st;
-    return stat(PathOf(name).c_str(), &st) == 0;
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(PathOf(name), std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
-  void Write(const std::string& name, const std::string& text) const {
-    std::ofstream(PathOf(name), std::ios::binary) << text;
-  }
-
-  std::string mFolder;
-  std::string mPreviousFolder;
+  TempDebugFolder mFolder{"debugdump"};
 };
-
-WDL_TypedBuf<double> Buf(std::vector<double> values) {
-  WDL_TypedBuf<double> buf;
-  buf.Resize(static_cast<int>(values.size()));
-  for (size_t i = 0; i < values.size(); i++) buf.Get()[i] = values[i];
-  return buf;
-}
 
 TEST_F(DebugDumpTest, DefaultFolderIsAbsoluteWithoutTrailingSlashAndNullRestoresIt) {
   DebugDump::SetDebugFolder(nullptr);
@@ -71,27 +33,27 @@ TEST_F(DebugDumpTest, DefaultFolderIsAbsoluteWithoutTrailingSlashAndNullRestores
 TEST_F(DebugDumpTest, AppendLineAddsTextAndLineFeedToNewOrExistingFile) {
   DebugDump::AppendLine("lines.txt", "first");
   DebugDump::AppendLine("lines.txt", "second 2");
-  EXPECT_EQ(Read("lines.txt"), "first\nsecond 2\n");
+  EXPECT_EQ(mFolder.Read("lines.txt"), "first\nsecond 2\n");
 }
 
 TEST_F(DebugDumpTest, DumpDataFormsWriteEachValueWithASpace) {
   const double raw[] = {1.0, -2.5, 1e-20};
   DebugDump::DumpData("raw.txt", raw, 3);
-  DebugDump::DumpData("buf.txt", Buf({0.5, 3.0}));
+  DebugDump::DumpData("buf.txt", MakeBuf({0.5, 3.0}));
   DebugDump::DumpData("list.txt", std::vector<double>{7.0, 0.125});
-  EXPECT_EQ(Read("raw.txt"), "1 -2.5 1e-20 ");
-  EXPECT_EQ(Read("buf.txt"), "0.5 3 ");
-  EXPECT_EQ(Read("list.txt"), "7 0.125 ");
+  EXPECT_EQ(mFolder.Read("raw.txt"), "1 -2.5 1e-20 ");
+  EXPECT_EQ(mFolder.Read("buf.txt"), "0.5 3 ");
+  EXPECT_EQ(mFolder.Read("list.txt"), "7 0.125 ");
 }
 
 TEST_F(DebugDumpTest, DumpDataTruncatesAnExistingFile) {
-  Write("old.txt", "previous content");
+  mFolder.Write("old.txt", "previous content");
   DebugDump::DumpData("old.txt", nullptr, 0);
-  EXPECT_TRUE(Exists("old.txt"));
-  EXPECT_EQ(Read("old.txt"), "");
+  EXPECT_TRUE(mFolder.Exists("old.txt"));
+  EXPECT_EQ(mFolder.Read("old.txt"), "");
   const double one = 4.0;
   DebugDump::DumpData("neg.txt", &one, -3);
-  EXPECT_EQ(Read("neg.txt"), "");
+  EXPECT_EQ(mFolder.Read("neg.txt"), "");
 }
 
 TEST_F(DebugDumpTest, IntegerDumpsWriteSignedDecimals) {
@@ -103,25 +65,25 @@ TEST_F(DebugDumpTest, IntegerDumpsWriteSignedDecimals) {
   DebugDump::DumpDataInt("ints.txt", ints, 2);
   DebugDump::DumpDataInt("intbuf.txt", intBuf);
   DebugDump::DumpDataShort("shorts.txt", shorts, 2);
-  EXPECT_EQ(Read("ints.txt"), "3 -4 ");
-  EXPECT_EQ(Read("intbuf.txt"), "12 ");
-  EXPECT_EQ(Read("shorts.txt"), "-32768 32767 ");
+  EXPECT_EQ(mFolder.Read("ints.txt"), "3 -4 ");
+  EXPECT_EQ(mFolder.Read("intbuf.txt"), "12 ");
+  EXPECT_EQ(mFolder.Read("shorts.txt"), "-32768 32767 ");
 }
 
 TEST_F(DebugDumpTest, ValueAndAppendFormsTruncateOrAppend) {
-  Write("value.txt", "x y z");
+  mFolder.Write("value.txt", "x y z");
   DebugDump::DumpValue("value.txt", 2.5);
-  EXPECT_EQ(Read("value.txt"), "2.5 ");
+  EXPECT_EQ(mFolder.Read("value.txt"), "2.5 ");
 
   DebugDump::AppendValue("append.txt", 1.5);
-  DebugDump::AppendData("append.txt", Buf({2.0, 3.0}));
+  DebugDump::AppendData("append.txt", MakeBuf({2.0, 3.0}));
   const double raw[] = {4.0};
   DebugDump::AppendData("append.txt", raw, 1);
-  EXPECT_EQ(Read("append.txt"), "1.5 2 3 4 ");
+  EXPECT_EQ(mFolder.Read("append.txt"), "1.5 2 3 4 ");
 
   DebugDump::AppendValueInt("int.txt", 7);
   DebugDump::AppendValueInt("int.txt", 7);
-  EXPECT_EQ(Read("int.txt"), "7 7 ");
+  EXPECT_EQ(mFolder.Read("int.txt"), "7 7 ");
 }
 
 TEST_F(DebugDumpTest, DumpData2DWritesOneLinePerRow) {
@@ -140,7 +102,7 @@ TEST_F(DebugDumpTest, DumpData2DWritesOneLinePerRow) {
   };
   for (const Case& c : cases) {
     DebugDump::DumpData2D(c.name, data, c.width, c.height);
-    EXPECT_EQ(Read(c.name), c.expected) << c.name;
+    EXPECT_EQ(mFolder.Read(c.name), c.expected) << c.name;
   }
 }
 
@@ -148,30 +110,30 @@ TEST_F(DebugDumpTest, ComplexDumpsWriteTwoFiles) {
   const FftComplex data[] = {{3.0, 4.0}, {0.0, -1.0}};
   DebugDump::DumpComplexMagnPhase("magn.txt", "phase.txt", data, 2);
   DebugDump::DumpComplexReIm("re.txt", "im.txt", data, 2);
-  EXPECT_EQ(Read("magn.txt"), "5 1 ");
-  EXPECT_EQ(Read("phase.txt"), "0.927295 -1.5708 ");
-  EXPECT_EQ(Read("re.txt"), "3 0 ");
-  EXPECT_EQ(Read("im.txt"), "4 -1 ");
+  EXPECT_EQ(mFolder.Read("magn.txt"), "5 1 ");
+  EXPECT_EQ(mFolder.Read("phase.txt"), "0.927295 -1.5708 ");
+  EXPECT_EQ(mFolder.Read("re.txt"), "3 0 ");
+  EXPECT_EQ(mFolder.Read("im.txt"), "4 -1 ");
 }
 
 TEST_F(DebugDumpTest, TwoFileDumpStillWritesTheFileThatCanBeOpened) {
   const FftComplex data[] = {{1.0, 2.0}};
   DebugDump::DumpComplexReIm("missing/re.txt", "im.txt", data, 1);
-  EXPECT_FALSE(Exists("missing"));
-  EXPECT_EQ(Read("im.txt"), "2 ");
+  EXPECT_FALSE(mFolder.Exists("missing"));
+  EXPECT_EQ(mFolder.Read("im.txt"), "2 ");
 }
 
 TEST_F(DebugDumpTest, DumpPhasesUnwrappedNeverDecreasesAndMovesByWholeTurns) {
-  DebugDump::DumpPhasesUnwrapped("phases.txt", Buf({3.0, -3.0, 0.0}));
-  EXPECT_EQ(Read("phases.txt"), "3 3.28319 6.28319 ");
+  DebugDump::DumpPhasesUnwrapped("phases.txt", MakeBuf({3.0, -3.0, 0.0}));
+  EXPECT_EQ(mFolder.Read("phases.txt"), "3 3.28319 6.28319 ");
   const double raw[] = {1.0, 1.0, 0.5};
   DebugDump::DumpPhasesUnwrapped("raw.txt", raw, 3);
-  EXPECT_EQ(Read("raw.txt"), "1 1 6.78319 ");
+  EXPECT_EQ(mFolder.Read("raw.txt"), "1 1 6.78319 ");
 }
 
 TEST_F(DebugDumpTest, DumpPhasesUnwrappedOfEmptyInputCreatesNoFile) {
   DebugDump::DumpPhasesUnwrapped("none.txt", WDL_TypedBuf<double>());
-  EXPECT_FALSE(Exists("none.txt"));
+  EXPECT_FALSE(mFolder.Exists("none.txt"));
 }
 
 TEST_F(DebugDumpTest, DumpPhasesUnwrappedEndsForFarOffAndNonFiniteValues) {
@@ -179,7 +141,7 @@ TEST_F(DebugDumpTest, DumpPhasesUnwrappedEndsForFarOffAndNonFiniteValues) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double raw[] = {1e300, -1e300, nan, 0.5, inf, -inf, 2.0};
   DebugDump::DumpPhasesUnwrapped("far.txt", raw, 7);
-  std::istringstream in(Read("far.txt"));
+  std::istringstream in(mFolder.Read("far.txt"));
   std::vector<std::string> words;
   for (std::string w; in >> w;) words.push_back(w);
   ASSERT_EQ(words.size(), 7u);
@@ -193,13 +155,13 @@ TEST_F(DebugDumpTest, DumpPhasesUnwrappedEndsForFarOffAndNonFiniteValues) {
 }
 
 TEST_F(DebugDumpTest, LoadDataReadsBackUntilTheFirstValueThatIsNotANumber) {
-  Write("values.txt", "1.5 -2 3e2 oops 9");
+  mFolder.Write("values.txt", "1.5 -2 3e2 oops 9");
   double data[5] = {-1, -1, -1, -1, -1};
   DebugDump::LoadData("values.txt", data, 5);
   EXPECT_EQ(std::vector<double>(data, data + 5), (std::vector<double>{1.5, -2, 300, -1, -1}));
 
-  DebugDump::DumpData("dumped.txt", Buf({0.25, 8.0}));
-  WDL_TypedBuf<double> buf = Buf({0, 0, 5});
+  DebugDump::DumpData("dumped.txt", MakeBuf({0.25, 8.0}));
+  WDL_TypedBuf<double> buf = MakeBuf({0, 0, 5});
   DebugDump::LoadData("dumped.txt", &buf);
   ASSERT_EQ(buf.GetSize(), 3);
   EXPECT_EQ(buf.Get()[0], 0.25);
@@ -218,32 +180,31 @@ TEST_F(DebugDumpTest, FilesThatCannotBeOpenedAreNotWritten) {
   const double v = 1.0;
   DebugDump::AppendLine("no/such/folder.txt", "text");
   DebugDump::DumpData("no/such/folder.txt", &v, 1);
-  EXPECT_FALSE(Exists("no"));
+  EXPECT_FALSE(mFolder.Exists("no"));
 
-  DebugDump::SetDebugFolder((mFolder + "/absent").c_str());
+  DebugDump::SetDebugFolder(mFolder.Path("absent").c_str());
   DebugDump::AppendValue("value.txt", 1.0);
-  struct stat st;
-  EXPECT_NE(stat((mFolder + "/absent").c_str(), &st), 0);
+  EXPECT_FALSE(mFolder.Exists("absent"));
 }
 
 TEST_F(DebugDumpTest, PathsLongerThan511CharactersCountAsUnopenable) {
   // The full path is folder + "/" + name; make it exactly 511 and 512 long.
-  const size_t fixed = mFolder.size() + 1;
+  const size_t fixed = mFolder.Path().size() + 1;
   ASSERT_LT(fixed + 10, 511u);
   // Folders keep each name under the usual 255-byte limit of a file name.
   std::string dir;
   while (fixed + dir.size() + 200 < 511) {
     dir += std::string(100, 'd') + "/";
-    ASSERT_EQ(mkdir(PathOf(dir).c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(mFolder.Path(dir).c_str(), 0700), 0);
   }
   const std::string fits = dir + std::string(511 - fixed - dir.size(), 'f');
   const std::string tooLong = dir + std::string(512 - fixed - dir.size(), 'g');
-  ASSERT_EQ(PathOf(fits).size(), 511u);
-  ASSERT_EQ(PathOf(tooLong).size(), 512u);
+  ASSERT_EQ(mFolder.Path(fits).size(), 511u);
+  ASSERT_EQ(mFolder.Path(tooLong).size(), 512u);
   DebugDump::AppendLine(fits.c_str(), "ok");
   DebugDump::AppendLine(tooLong.c_str(), "ok");
-  EXPECT_EQ(Read(fits), "ok\n");
-  EXPECT_FALSE(Exists(tooLong));
+  EXPECT_EQ(mFolder.Read(fits), "ok\n");
+  EXPECT_FALSE(mFolder.Exists(tooLong));
 }
 
 }  // namespace

@@ -1,16 +1,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "signal/FileUtils.h"
+#include "tests/signal/BufferTestHelpers.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -55,71 +51,45 @@ TEST(FileUtilsPathTest, GetFileNameAnswersTextAfterLastSlashOrWholePath) {
 
 class FileUtilsWriteTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/fileutils-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    mFolder = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(mFolder); }
+  void SetUp() override { ASSERT_FALSE(mFolder.Path().empty()); }
 
-  std::string PathOf(const std::string& name) const { return mFolder + "/" + name; }
-  bool Exists(const std::string& name) const {
-    struct stat st;
-    return stat(PathOf(name).c_str(), &st) == 0;
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(PathOf(name), std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
-
-  std::string mFolder;
+  TempFolder mFolder{"fileutils"};
 };
 
-template <class T>
-WDL_TypedBuf<T> Buf(std::vector<T> values) {
-  WDL_TypedBuf<T> buf;
-  buf.Resize(static_cast<int>(values.size()));
-  for (size_t i = 0; i < values.size(); i++) buf.Get()[i] = values[i];
-  return buf;
-}
-
 TEST_F(FileUtilsWriteTest, AppendValuesFileSeparatesValuesAcrossCalls) {
-  const std::string path = PathOf("values.csv");
-  FileUtils::AppendValuesFile(path.c_str(), Buf<double>({1.0, 2.5}), ',');
-  EXPECT_EQ(Read("values.csv"), "1,2.5");
-  FileUtils::AppendValuesFile(path.c_str(), Buf<double>({3.0}), ',');
-  EXPECT_EQ(Read("values.csv"), "1,2.5,3");
+  const std::string path = mFolder.Path("values.csv");
+  FileUtils::AppendValuesFile(path.c_str(), MakeBuf<double>({1.0, 2.5}), ',');
+  EXPECT_EQ(mFolder.Read("values.csv"), "1,2.5");
+  FileUtils::AppendValuesFile(path.c_str(), MakeBuf<double>({3.0}), ',');
+  EXPECT_EQ(mFolder.Read("values.csv"), "1,2.5,3");
   FileUtils::AppendValuesFile(path.c_str(), WDL_TypedBuf<double>(), ',');
-  EXPECT_EQ(Read("values.csv"), "1,2.5,3");
+  EXPECT_EQ(mFolder.Read("values.csv"), "1,2.5,3");
 }
 
 TEST_F(FileUtilsWriteTest, AppendValuesFileOfFloatsPrintsTheirDoubleValues) {
-  const std::string path = PathOf("floats.txt");
-  FileUtils::AppendValuesFile(path.c_str(), Buf<float>({0.5f, -4.0f}), ' ');
-  EXPECT_EQ(Read("floats.txt"), "0.5 -4");
+  const std::string path = mFolder.Path("floats.txt");
+  FileUtils::AppendValuesFile(path.c_str(), MakeBuf<float>({0.5f, -4.0f}), ' ');
+  EXPECT_EQ(mFolder.Read("floats.txt"), "0.5 -4");
 }
 
 TEST_F(FileUtilsWriteTest, AppendValuesFileOfEmptyBufferCreatesEmptyFile) {
-  const std::string path = PathOf("empty.txt");
+  const std::string path = mFolder.Path("empty.txt");
   FileUtils::AppendValuesFile(path.c_str(), WDL_TypedBuf<double>(), ';');
-  EXPECT_TRUE(Exists("empty.txt"));
-  EXPECT_EQ(Read("empty.txt"), "");
+  EXPECT_TRUE(mFolder.Exists("empty.txt"));
+  EXPECT_EQ(mFolder.Read("empty.txt"), "");
 }
 
 TEST_F(FileUtilsWriteTest, BinaryWritersAppendRawValues) {
-  const std::string doubles = PathOf("d.bin");
-  const std::string floats = PathOf("f.bin");
-  const std::string converted = PathOf("c.bin");
-  const WDL_TypedBuf<double> values = Buf<double>({1.0, -2.0, 0.1});
+  const std::string doubles = mFolder.Path("d.bin");
+  const std::string floats = mFolder.Path("f.bin");
+  const std::string converted = mFolder.Path("c.bin");
+  const WDL_TypedBuf<double> values = MakeBuf<double>({1.0, -2.0, 0.1});
   FileUtils::AppendValuesFileBin(doubles.c_str(), values);
-  FileUtils::AppendValuesFileBin(floats.c_str(), Buf<float>({1.5f}));
+  FileUtils::AppendValuesFileBin(floats.c_str(), MakeBuf<float>({1.5f}));
   FileUtils::AppendValuesFileBinFloat(converted.c_str(), values);
   FileUtils::AppendValuesFileBinFloat(converted.c_str(), values);
 
-  const std::string d = Read("d.bin");
+  const std::string d = mFolder.Read("d.bin");
   ASSERT_EQ(d.size(), 24u);
   double back[3];
   std::memcpy(back, d.data(), 24);
@@ -127,13 +97,13 @@ TEST_F(FileUtilsWriteTest, BinaryWritersAppendRawValues) {
   EXPECT_EQ(back[1], -2.0);
   EXPECT_EQ(back[2], 0.1);
 
-  const std::string f = Read("f.bin");
+  const std::string f = mFolder.Read("f.bin");
   ASSERT_EQ(f.size(), 4u);
   float one;
   std::memcpy(&one, f.data(), 4);
   EXPECT_EQ(one, 1.5f);
 
-  const std::string c = Read("c.bin");
+  const std::string c = mFolder.Read("c.bin");
   ASSERT_EQ(c.size(), 24u);  // 12 bytes per call
   float conv[6];
   std::memcpy(conv, c.data(), 24);
@@ -143,18 +113,18 @@ TEST_F(FileUtilsWriteTest, BinaryWritersAppendRawValues) {
 }
 
 TEST_F(FileUtilsWriteTest, WritersIntoMissingFolderCreateNothing) {
-  const std::string path = PathOf("missing/out.txt");
-  FileUtils::AppendValuesFile(path.c_str(), Buf<double>({1.0}), ',');
-  FileUtils::AppendValuesFileBin(path.c_str(), Buf<double>({1.0}));
-  FileUtils::AppendValuesFileBinFloat(path.c_str(), Buf<double>({1.0}));
-  EXPECT_FALSE(Exists("missing"));
+  const std::string path = mFolder.Path("missing/out.txt");
+  FileUtils::AppendValuesFile(path.c_str(), MakeBuf<double>({1.0}), ',');
+  FileUtils::AppendValuesFileBin(path.c_str(), MakeBuf<double>({1.0}));
+  FileUtils::AppendValuesFileBinFloat(path.c_str(), MakeBuf<double>({1.0}));
+  EXPECT_FALSE(mFolder.Exists("missing"));
 }
 
 TEST_F(FileUtilsWriteTest, WritersOnAFolderPathWriteNothing) {
-  ASSERT_EQ(mkdir(PathOf("dir").c_str(), 0700), 0);
-  const std::string path = PathOf("dir");
-  FileUtils::AppendValuesFile(path.c_str(), Buf<double>({1.0}), ',');
-  FileUtils::AppendValuesFileBin(path.c_str(), Buf<float>({1.0f}));
+  ASSERT_EQ(mkdir(mFolder.Path("dir").c_str(), 0700), 0);
+  const std::string path = mFolder.Path("dir");
+  FileUtils::AppendValuesFile(path.c_str(), MakeBuf<double>({1.0}), ',');
+  FileUtils::AppendValuesFileBin(path.c_str(), MakeBuf<float>({1.0f}));
   struct stat st;
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));

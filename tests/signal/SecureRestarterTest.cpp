@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "signal/SecureRestarter.h"
+#include "tests/signal/BufferTestHelpers.h"
 
 namespace {
 
@@ -12,10 +13,6 @@ WDL_TypedBuf<double> Ones(int n) {
   buf.Resize(n);
   for (int i = 0; i < n; i++) buf.Get()[i] = 1.0;
   return buf;
-}
-
-std::vector<double> Samples(const WDL_TypedBuf<double>& buf) {
-  return std::vector<double>(buf.Get(), buf.Get() + buf.GetSize());
 }
 
 void ExpectSamplesNear(const WDL_TypedBuf<double>& buf, const std::vector<double>& expected) {
@@ -55,8 +52,8 @@ class SecureRestarterFormTest : public ::testing::TestWithParam<Form> {
     WDL_TypedBuf<double> ch0 = Ones(n);
     WDL_TypedBuf<double> ch1 = Ones(n);
     Feed(mRestarter, GetParam(), ch0, ch1);
-    EXPECT_EQ(Samples(ch0), Samples(ch1));
-    return Samples(ch0);
+    EXPECT_EQ(ToVector(ch0), ToVector(ch1));
+    return ToVector(ch0);
   }
 
   SecureRestarter mRestarter;
@@ -143,7 +140,7 @@ TEST(SecureRestarterListTest, BufferOfAnotherSizeIsNotFaded) {
   ChannelBufferList list{Ones(5), Ones(4), Ones(5)};
   restarter.Process(list);
   ExpectSamplesNear(list[0], {0.0, 0.5, 1.0, 1.0, 1.0});
-  EXPECT_EQ(Samples(list[1]), std::vector<double>(4, 1.0));
+  EXPECT_EQ(ToVector(list[1]), std::vector<double>(4, 1.0));
   ExpectSamplesNear(list[2], {0.0, 0.5, 1.0, 1.0, 1.0});
 }
 
@@ -164,7 +161,7 @@ TEST(SecureRestarterPointerTest, NullChannelsAreSkipped) {
     // Disarmed even when no channel was given.
     WDL_TypedBuf<double> next = Ones(5);
     restarter.Process(next.Get(), nullptr, 5);
-    EXPECT_EQ(Samples(next), untouched);
+    EXPECT_EQ(ToVector(next), untouched);
   }
 }
 

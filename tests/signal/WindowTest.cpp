@@ -6,21 +6,11 @@
 #include <vector>
 
 #include "signal/Window.h"
+#include "tests/signal/BufferTestHelpers.h"
 
 namespace {
 
 using Maker = std::function<void(int, WDL_TypedBuf<double>*)>;
-
-WDL_TypedBuf<double> Buf(const std::vector<double>& values) {
-  WDL_TypedBuf<double> buf;
-  buf.Resize(static_cast<int>(values.size()));
-  for (size_t i = 0; i < values.size(); i++) buf.Get()[i] = values[i];
-  return buf;
-}
-
-std::vector<double> Samples(const WDL_TypedBuf<double>& buf) {
-  return std::vector<double>(buf.Get(), buf.Get() + buf.GetSize());
-}
 
 WDL_TypedBuf<double> Made(const Maker& maker, int size) {
   WDL_TypedBuf<double> win;
@@ -103,7 +93,7 @@ TEST(WindowTest, NormHannOfThreeOrMorePointsSumsToTwo) {
   for (int n : {3, 5, 64, 1000}) {
     const WDL_TypedBuf<double> win = Made(Window::MakeNormHann, n);
     double sum = 0.0;
-    for (double v : Samples(win)) sum += v;
+    for (double v : ToVector(win)) sum += v;
     EXPECT_NEAR(sum, 2.0, 1e-12) << "n " << n;
   }
 }
@@ -125,7 +115,7 @@ TEST(WindowTest, MakersGiveEmptyWindowForSizeZeroOrLess) {
   };
   for (size_t m = 0; m < makers.size(); m++) {
     for (int size : {0, -3}) {
-      WDL_TypedBuf<double> win = Buf({1.0, 2.0});
+      WDL_TypedBuf<double> win = MakeBuf({1.0, 2.0});
       makers[m](size, &win);
       EXPECT_EQ(win.GetSize(), 0) << "maker " << m << " size " << size;
     }
@@ -157,7 +147,7 @@ struct OverlapCase {
 
 TEST(WindowTest, CheckOverlapAddFindsTheConstantOrMinusOne) {
   const WDL_TypedBuf<double> tri8 = Made(Window::MakeTriangular, 8);  // 0 .25 .5 .75 1 .75 .5 .25
-  const WDL_TypedBuf<double> ones8 = Buf(std::vector<double>(8, 1.0));
+  const WDL_TypedBuf<double> ones8 = MakeBuf(std::vector<double>(8, 1.0));
   const OverlapCase cases[] = {
       {"TriangularHalfOverlap", tri8, 2, 1.0, 1e-15},
       {"ConstantFourPasses", ones8, 4, 4.0, 0.0},
@@ -168,7 +158,7 @@ TEST(WindowTest, CheckOverlapAddFindsTheConstantOrMinusOne) {
       {"HannEightPointsIsNotConstant", Made(Window::MakeHann, 8), 2, -1.0, 0.0},
       // Each sum point is within 0.001 of the mean 1 - 1/1024.
       {"HannLongIsNearlyConstant", Made(Window::MakeHann, 1024), 2, 0.9990234375, 1e-12},
-      {"SingleCopy", Buf({1.0, 3.0}), 1, -1.0, 0.0},
+      {"SingleCopy", MakeBuf({1.0, 3.0}), 1, -1.0, 0.0},
       {"EmptyWindow", WDL_TypedBuf<double>(), 2, 0.0, 0.0},
   };
   for (const OverlapCase& c : cases) {
@@ -177,27 +167,27 @@ TEST(WindowTest, CheckOverlapAddFindsTheConstantOrMinusOne) {
 }
 
 TEST(WindowTest, CheckOverlapAddRejectsOverlapsWithoutAHop) {
-  const WDL_TypedBuf<double> ones4 = Buf({1.0, 1.0, 1.0, 1.0});
+  const WDL_TypedBuf<double> ones4 = MakeBuf({1.0, 1.0, 1.0, 1.0});
   for (int overlap : {0, -2, 5}) EXPECT_EQ(Window::CheckOverlapAdd(ones4, overlap), -1.0) << overlap;
 }
 
 TEST(WindowTest, NormalizeOverlapAddMakesCopiesAddToOne) {
   WDL_TypedBuf<double> win = Made(Window::MakeTriangular, 8);
   Window::NormalizeOverlapAdd(&win, 3);
-  EXPECT_EQ(Samples(win), (std::vector<double>{0.0, 0.125, 0.25, 0.375, 0.5, 0.375, 0.25, 0.125}));
+  EXPECT_EQ(ToVector(win), (std::vector<double>{0.0, 0.125, 0.25, 0.375, 0.5, 0.375, 0.25, 0.125}));
   EXPECT_NEAR(Window::CheckOverlapAdd(win, 3), 1.0, 1e-15);
 }
 
 TEST(WindowTest, NormalizeOverlapAddLeavesNonConstantWindowUnchanged) {
-  WDL_TypedBuf<double> win = Buf({0.0, 1.0, 3.0});
+  WDL_TypedBuf<double> win = MakeBuf({0.0, 1.0, 3.0});
   Window::NormalizeOverlapAdd(&win, 1);
-  EXPECT_EQ(Samples(win), (std::vector<double>{0.0, 1.0, 3.0}));
+  EXPECT_EQ(ToVector(win), (std::vector<double>{0.0, 1.0, 3.0}));
 }
 
 TEST(WindowTest, NormalizeByDividesEveryPoint) {
-  WDL_TypedBuf<double> win = Buf({2.0, -4.0, 1.0});
+  WDL_TypedBuf<double> win = MakeBuf({2.0, -4.0, 1.0});
   Window::NormalizeBy(&win, 4.0);
-  EXPECT_EQ(Samples(win), (std::vector<double>{0.5, -1.0, 0.25}));
+  EXPECT_EQ(ToVector(win), (std::vector<double>{0.5, -1.0, 0.25}));
 }
 
 TEST(WindowTest, ApplyMultipliesOnlyBuffersOfTheWindowSize) {
@@ -213,9 +203,9 @@ TEST(WindowTest, ApplyMultipliesOnlyBuffersOfTheWindowSize) {
       {{}, {}, {}},
   };
   for (const Case& c : cases) {
-    WDL_TypedBuf<double> buf = Buf(c.buf);
-    Window::Apply(Buf(c.win), &buf);
-    EXPECT_EQ(Samples(buf), c.expected);
+    WDL_TypedBuf<double> buf = MakeBuf(c.buf);
+    Window::Apply(MakeBuf(c.win), &buf);
+    EXPECT_EQ(ToVector(buf), c.expected);
   }
 }
 

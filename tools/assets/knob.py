@@ -37,15 +37,8 @@ def _shade(r_in, r_out, fn):
     """Per-pixel colour for the ring r_in..r_out (final pixels) from fn(r, theta)."""
     img = paint.layer(N, N)
     px = img.load()
-    lo, hi = r_in * S, r_out * S
-    y0, y1 = int(C - hi) - 1, int(C + hi) + 2
-    for y in range(max(0, y0), min(N, y1)):
-        dy = y + 0.5 - C
-        for x in range(max(0, y0), min(N, y1)):
-            dx = x + 0.5 - C
-            rr = math.hypot(dx, dy)
-            if lo - 1 <= rr <= hi + 1:
-                px[x, y] = fn(rr / S, math.atan2(dx, -dy)) + (255,)
+    for x, y, rr, th in paint.ring_pixels(N, C, r_in * S - 1, r_out * S + 1):
+        px[x, y] = fn(rr / S, th) + (255,)
     return img
 
 
@@ -73,17 +66,10 @@ def _knurl():
     """Grey modulation of the skirt (ridges); it turns with the knob."""
     img = Image.new("L", (N, N), 255)
     px = img.load()
-    lo, hi = (R_CAP - 0.5) * S, (R_SKIRT + 0.5) * S
     ridges = 36
-    for y in range(N):
-        dy = y + 0.5 - C
-        for x in range(N):
-            dx = x + 0.5 - C
-            rr = math.hypot(dx, dy)
-            if lo <= rr <= hi:
-                th = math.atan2(dx, -dy)
-                w = 0.5 + 0.5 * math.cos(th * ridges)
-                px[x, y] = int(255 * (0.62 + 0.38 * w ** 0.7))
+    for x, y, _, th in paint.ring_pixels(N, C, (R_CAP - 0.5) * S, (R_SKIRT + 0.5) * S):
+        w = 0.5 + 0.5 * math.cos(th * ridges)
+        px[x, y] = int(255 * (0.62 + 0.38 * w ** 0.7))
     return img
 
 

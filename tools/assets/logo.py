@@ -25,18 +25,10 @@ def _badge():
     r = R_BADGE * S
     disc = paint.mask_ellipse(N, N, (C - r, C - r, C + r, C + r))
     img.alpha_composite(paint.shadow_of(disc, 0, 0.8 * S, 1.0 * S, 0.8))
-    rim = Image.linear_gradient("L").resize((N, N))
-    rim = Image.merge("RGB", [rim.point(lambda v, a=a, b=b: int(paint.lerp(a, b, v / 255.0)))
-                              for a, b in ((104, 20), (114, 24), (132, 30))])
-    img.paste(rim, (0, 0), disc)
+    img.paste(paint.vertical_ramp(N, N, (104, 114, 132), (20, 24, 30)), (0, 0), disc)
     r2 = r - 1.0 * S
     face = paint.mask_ellipse(N, N, (C - r2, C - r2, C + r2, C + r2))
-    floor = Image.new("RGB", (N, N))
-    fd = ImageDraw.Draw(floor)
-    for y in range(N):
-        t = y / (N - 1)
-        fd.line((0, y, N, y), fill=paint.mix((40, 46, 57), (16, 18, 23), t))
-    img.paste(floor, (0, 0), face)
+    img.paste(paint.vertical_gradient(N, N, (40, 46, 57), (16, 18, 23)), (0, 0), face)
     img.alpha_composite(paint.inner_shadow(face, 0, 1.5 * S, 1.5 * S, 0.7))
     return img
 
@@ -57,16 +49,10 @@ def _glint_mask(centre_deg, spread):
     """Brightness along the C, peaking at centre_deg (clockwise from top)."""
     m = Image.new("L", (N, N), 0)
     px = m.load()
-    lo, hi = (R_C - C_WIDTH) * S, (R_C + C_WIDTH) * S
-    for y in range(N):
-        dy = y + 0.5 - C
-        for x in range(N):
-            dx = x + 0.5 - C
-            rr = math.hypot(dx, dy)
-            if lo <= rr <= hi:
-                a = math.degrees(math.atan2(dx, -dy)) % 360.0
-                diff = min(abs(a - centre_deg % 360.0), 360.0 - abs(a - centre_deg % 360.0))
-                px[x, y] = int(255 * math.exp(-(diff / spread) ** 2))
+    for x, y, _, th in paint.ring_pixels(N, C, (R_C - C_WIDTH) * S, (R_C + C_WIDTH) * S):
+        a = math.degrees(th) % 360.0
+        diff = min(abs(a - centre_deg % 360.0), 360.0 - abs(a - centre_deg % 360.0))
+        px[x, y] = int(255 * math.exp(-(diff / spread) ** 2))
     return m
 
 

@@ -80,6 +80,36 @@ def inner_shadow(mask, dx, dy, radius, opacity, rgb=(0, 0, 0)):
     return solid(w, h, rgb, a)
 
 
+def vertical_gradient(w, h, top, bottom):
+    """An RGB image shaded row by row from the colour top to the colour bottom."""
+    img = Image.new("RGB", (w, h))
+    d = ImageDraw.Draw(img)
+    for y in range(h):
+        d.line((0, y, w, y), fill=mix(top, bottom, y / (h - 1)))
+    return img
+
+
+def vertical_ramp(w, h, top, bottom):
+    """Like vertical_gradient but in PIL's 256 steps stretched to the height,
+    each channel cut down to an integer."""
+    steps = Image.linear_gradient("L").resize((w, h))
+    return Image.merge("RGB", [steps.point(lambda v, a=a, b=b: int(lerp(a, b, v / 255.0)))
+                               for a, b in zip(top, bottom)])
+
+
+def ring_pixels(n, c, lo, hi):
+    """(x, y, r, theta) of every pixel of an n x n image whose centre lies lo to
+    hi from (c, c); theta is clockwise from 12 o'clock, in radians."""
+    first, end = max(0, int(c - hi) - 1), min(n, int(c + hi) + 2)
+    for y in range(first, end):
+        dy = y + 0.5 - c
+        for x in range(first, end):
+            dx = x + 0.5 - c
+            r = math.hypot(dx, dy)
+            if lo <= r <= hi:
+                yield x, y, r, math.atan2(dx, -dy)
+
+
 def noise(w, h, seed, lo=0, hi=255):
     rng = random.Random(seed)
     img = Image.new("L", (w, h))

@@ -3,12 +3,9 @@
 // the mouse.
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "editor/IHelpButtonControl.h"
@@ -16,6 +13,7 @@
 #include "platform/iplug/ITextEntry.h"
 #include "tests/editor/onscreen/OnScreenFixture.h"
 #include "tests/host/ProcessBlock.h"
+#include "tests/support/TempFolder.h"
 
 // Keysyms only: no Xlib macros in this file.
 #include <X11/keysym.h>
@@ -243,32 +241,23 @@ TEST_F(EditorInputTest, PromptThatDoesNotParseOrIsCancelledChangesNothing) {
 TEST_F(EditorInputTest, HelpButtonOpensTheManualWithTheDesktopOpener) {
   IHelpButtonControl* help = FindControl<IHelpButtonControl>();
   ASSERT_NE(help, nullptr);
-  // A stand-in opener, first on PATH, records its argument.
-  char folder[] = "/tmp/cvm-opener-XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  const std::string opener = std::string(folder) + "/xdg-open";
-  const std::string record = std::string(folder) + "/opened.txt";
-  {
-    std::ofstream script(opener);
-    script << "#!/bin/sh\nprintf '%s' \"$1\" > \"" << record << ".part\" && mv \"" << record << ".part\" \""
-           << record << "\"\n";
-  }
-  chmod(opener.c_str(), 0755);
+  // A stand-in opener, first on PATH, records its argument; it writes the
+  // record whole, under another name first, so that no half is ever read.
+  TempFolder folder("cvm-opener");
+  ASSERT_FALSE(folder.Path().empty());
+  const std::string record = folder.Path("opened.txt");
+  folder.Write("xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > \"" + record + ".part\" && mv \"" + record +
+                               ".part\" \"" + record + "\"\n");
+  chmod(folder.Path("xdg-open").c_str(), 0755);
   const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-  setenv("PATH", (std::string(folder) + ":" + oldPath).c_str(), 1);
+  setenv("PATH", (folder.Path() + ":" + oldPath).c_str(), 1);
 
   mHost->Click(CentreX(help->GetRECT()), CentreY(help->GetRECT()));
   std::string opened;
   for (int i = 0; i < 100 && opened.empty(); ++i) {
     Pump(20);
-    std::ifstream in(record);
-    std::stringstream text;
-    text << in.rdbuf();
-    opened = text.str();
+    opened = folder.Read("opened.txt");
   }
   setenv("PATH", oldPath.c_str(), 1);
-  std::remove(record.c_str());
-  std::remove(opener.c_str());
-  rmdir(folder);
   EXPECT_EQ(opened, std::string(CVM_BUNDLE_PATH) + "/Contents/Resources/CV-Murrel_manual-EN.pdf");
 }

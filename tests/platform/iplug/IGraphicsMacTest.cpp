@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <unistd.h>
 
-#include <fstream>
+#include <filesystem>
 #include <string>
 
 #include "platform/iplug/IGraphicsMac.h"
@@ -10,6 +9,7 @@
 #include "platform/lice/lice.h"
 #include "platform/os/BundleRegistry.h"
 #include "tests/platform/iplug/KitTestDoubles.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -19,23 +19,18 @@ constexpr const char* kTestBundleID = "com.corvane.test.resources";
 class IGraphicsMacTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char folder[] = "/tmp/cvm-bundle-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    mBundle = folder;
-    mResources = mBundle + "/Contents/Resources";
-    ASSERT_EQ(system(("mkdir -p " + mResources).c_str()), 0);
+    ASSERT_FALSE(mBundle.Path().empty());
+    mResources = mBundle.Path("Contents/Resources");
+    ASSERT_TRUE(std::filesystem::create_directories(mResources));
     for (const char* name : {"dummy.txt", "CV-Murrel_manual-EN.pdf", "noext.noext"}) {
-      std::ofstream(mResources + "/" + name) << "x";
+      mBundle.Write(std::string("Contents/Resources/") + name, "x");
     }
     LICE_MemBitmap image(3, 2);
     ASSERT_TRUE(LICE_WritePNG((mResources + "/knob.png").c_str(), &image));
-    RegisterBundle(kTestBundleID, mBundle.c_str());
+    RegisterBundle(kTestBundleID, mBundle.Path().c_str());
     mGraphics.SetBundleID(kTestBundleID);
   }
-  void TearDown() override {
-    UnregisterBundle(kTestBundleID);
-    ASSERT_EQ(system(("rm -rf " + mBundle).c_str()), 0);
-  }
+  void TearDown() override { UnregisterBundle(kTestBundleID); }
 
   std::string ResourcePath(const char* name) {
     WDL_String path("unchanged");
@@ -45,7 +40,8 @@ class IGraphicsMacTest : public ::testing::Test {
 
   RecordingPlug mPlug;
   IGraphicsMac mGraphics{&mPlug, 454, 205};
-  std::string mBundle, mResources;
+  TempFolder mBundle{"cvm-bundle"};
+  std::string mResources;
 };
 
 TEST_F(IGraphicsMacTest, ResourcesAreFoundByTheirLastPathComponentAndTypeOnly) {

@@ -11,6 +11,7 @@
 #include "pluginterfaces/base/ustring.h"
 #include "pluginterfaces/vst/ivstcontextmenu.h"
 #include "pluginterfaces/vst/ivsthostapplication.h"
+#include "tests/host/HostUnknown.h"
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -19,7 +20,7 @@ namespace {
 
 // Objects on the test's stack, declared before the plug-in that holds them:
 // reference counting does nothing.
-class NamedHost : public IHostApplication {
+class NamedHost : public cvmtest::Uncounted<IHostApplication> {
  public:
   explicit NamedHost(const char* name) : mName(name) {}
   tresult PLUGIN_API getName(String128 name) override {
@@ -30,14 +31,6 @@ class NamedHost : public IHostApplication {
     *obj = nullptr;
     return kNotImplemented;
   }
-  tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override {
-    QUERY_INTERFACE(iid, obj, FUnknown::iid, IHostApplication)
-    QUERY_INTERFACE(iid, obj, IHostApplication::iid, IHostApplication)
-    *obj = nullptr;
-    return kNoInterface;
-  }
-  uint32 PLUGIN_API addRef() override { return 1; }
-  uint32 PLUGIN_API release() override { return 1; }
 
  private:
   std::string mName;
