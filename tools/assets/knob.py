@@ -52,13 +52,13 @@ def _skirt_colour(r, th):
 
 def _cap_colour(r, th):
     # Conical brushing: two opposite bright wedges that stay put while the knob turns.
-    spec = abs(math.cos(th - math.radians(-35))) ** 14
-    spec2 = abs(math.cos(th - math.radians(55))) ** 30 * 0.35
+    specular = abs(math.cos(th - math.radians(-35))) ** 14
+    specular2 = abs(math.cos(th - math.radians(55))) ** 30 * 0.35
     t = r / R_CAP
     base = paint.mix((52, 118, 214), (20, 58, 130), t * t)
     rings = 0.04 * math.sin(r * S * 2.3) + 0.03 * math.sin(r * S * 0.9 + 1.0)
     k = 1.0 + rings
-    hl = 150 * spec * (0.35 + 0.65 * t) + 110 * spec2 * t
+    hl = 150 * specular * (0.35 + 0.65 * t) + 110 * specular2 * t
     return tuple(int(paint.clamp(c * k + hl * w)) for c, w in zip(base, (0.55, 0.8, 1.0)))
 
 
