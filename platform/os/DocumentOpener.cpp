@@ -1,11 +1,10 @@
 #include "platform/os/DocumentOpener.h"
 
 #include <errno.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
+#include "platform/os/ProcessSpawn.h"
 
 namespace {
 
@@ -22,18 +21,12 @@ bool OpenDocument(const char* path) {
   const pid_t intermediate = fork();
   if (intermediate < 0) return false;
   if (intermediate == 0) {
-    char opener[] = "xdg-open";
-    char* argv[] = {opener, const_cast<char*>(path), nullptr};
+    const char* argv[] = {"xdg-open", path, nullptr};
     pid_t pid;
-    const int rc = posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ);
-    _exit(rc == 0 ? 0 : kStartFailed);
+    _exit(SpawnProgram(argv, -1, &pid) == 0 ? 0 : kStartFailed);
   }
   int status = 0;
-  pid_t waited;
-  do {
-    waited = waitpid(intermediate, &status, 0);
-  } while (waited < 0 && errno == EINTR);
   // A host that ignores SIGCHLD has its children reaped for it: no status then.
-  if (waited < 0) return errno == ECHILD;
+  if (!WaitForExit(intermediate, &status)) return errno == ECHILD;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }

@@ -14,11 +14,9 @@ TEST(DocumentOpenerTest, StartsTheOpenerWithThePathAsItsOneArgument) {
 }
 
 TEST(DocumentOpenerTest, AnswersFalseWhenNoOpenerIsOnThePath) {
-  const char* path = getenv("PATH");
-  const std::string oldPath = path ? path : "";
-  setenv("PATH", "/nonexistent-folder", 1);
+  StandInPrograms programs;
+  programs.HideOthers();
   EXPECT_FALSE(OpenDocument("/tmp/manual.pdf"));
-  setenv("PATH", oldPath.c_str(), 1);
   EXPECT_FALSE(OpenDocument(nullptr));
 }
 

@@ -2,36 +2,26 @@
 // A stand-in "xdg-open" put first on PATH: it appends its argument count and
 // its first argument, one call per line, to a record file.
 
-#include <stdlib.h>
-#include <sys/stat.h>
-
 #include <chrono>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "tests/support/TempFolder.h"
+#include "tests/support/StandInProgram.h"
 
 class StandInOpener {
  public:
   StandInOpener() {
-    const char* path = getenv("PATH");
-    mOldPath = path ? path : "";
-    if (mFolder.Path().empty()) return;
-    mFolder.Write("xdg-open",
-                  "#!/bin/sh\nprintf '%s %s\\n' \"$#\" \"$1\" >> '" + mFolder.Path(kRecord) + "'\n");
-    chmod(mFolder.Path("xdg-open").c_str(), 0755);
-    setenv("PATH", (mFolder.Path() + ":" + mOldPath).c_str(), 1);
+    mPrograms.Add("xdg-open", "printf '%s %s\\n' \"$#\" \"$1\" >> '" + mPrograms.Folder().Path(kRecord) + "'\n");
   }
-  ~StandInOpener() { setenv("PATH", mOldPath.c_str(), 1); }
 
   // The recorded calls, once there are at least n of them or timeoutMs passed.
   std::vector<std::string> WaitForCalls(size_t n, int timeoutMs = 5000) const {
     std::vector<std::string> calls;
     for (int tries = 0; tries <= timeoutMs / 10; ++tries) {
       calls.clear();
-      std::istringstream record(mFolder.Read(kRecord));
+      std::istringstream record(mPrograms.Folder().Read(kRecord));
       for (std::string line; std::getline(record, line);) calls.push_back(line);
       if (calls.size() >= n) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -41,6 +31,5 @@ class StandInOpener {
 
  private:
   static constexpr const char* kRecord = "record.txt";
-  TempFolder mFolder{"cvm-opener"};
-  std::string mOldPath;
+  StandInPrograms mPrograms;
 };

@@ -1,0 +1,16 @@
+#pragma once
+// The one way this plug-in starts another program: found on PATH, with its
+// arguments passed unchanged as its own argv entries and no shell between,
+// so that nothing in a path or an answer can change what runs.
+
+#include <sys/types.h>
+
+// Starts argv[0] (a null-terminated list) with stdin from /dev/null and, when
+// stdoutFd is 0 or more, stdout into stdoutFd. Answers 0 with *pPid set, or
+// the error of the start (ENOENT when there is no such program).
+int SpawnProgram(const char* const* argv, int stdoutFd, pid_t* pPid);
+
+// Waits for the child pid to end, through interrupted waits. False when its
+// status cannot be had: a host that ignores SIGCHLD has its children reaped
+// for it.
+bool WaitForExit(pid_t pid, int* pStatus);

@@ -1,0 +1,45 @@
+#pragma once
+// Stand-in programs for the ones the plug-in starts (xdg-open, zenity...):
+// shell scripts in a folder of their own, put first on PATH while the object
+// lives. Hide() takes PATH away altogether, for "no such program".
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "tests/support/TempFolder.h"
+
+class StandInPrograms {
+ public:
+  StandInPrograms() {
+    const char* path = getenv("PATH");
+    mHadPath = path != nullptr;
+    mOldPath = path ? path : "";
+    if (!mFolder.Path().empty()) setenv("PATH", (mFolder.Path() + ":" + mOldPath).c_str(), 1);
+  }
+  ~StandInPrograms() {
+    if (mHadPath) {
+      setenv("PATH", mOldPath.c_str(), 1);
+    } else {
+      unsetenv("PATH");
+    }
+  }
+  StandInPrograms(const StandInPrograms&) = delete;
+  StandInPrograms& operator=(const StandInPrograms&) = delete;
+
+  // A program called name whose body (after "#!/bin/sh") is script.
+  void Add(const std::string& name, const std::string& script) const {
+    mFolder.Write(name, "#!/bin/sh\n" + script);
+    chmod(mFolder.Path(name).c_str(), 0755);
+  }
+  // Only the stand-ins' folder stays on PATH: no real program is found.
+  void HideOthers() const { setenv("PATH", mFolder.Path().c_str(), 1); }
+
+  const TempFolder& Folder() const { return mFolder; }
+
+ private:
+  TempFolder mFolder{"cvm-programs"};
+  std::string mOldPath;
+  bool mHadPath = false;
+};
