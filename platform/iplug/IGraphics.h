@@ -75,6 +75,9 @@ class IGraphics {
   // Sees the mouse events first; not owned.
   void SetMouseListener(IControl* pControl) { mMouseListener = pControl; }
   void SetStrictDrawing(bool strict) { mStrict = strict; }
+  // Mouse moves reach the controls (OnMouseOver, OnMouseOut) only while this is on.
+  void HandleMouseOver(bool canHandle) { mHandleMouseOver = canHandle; }
+  bool GetHandleMouseOver() const { return mHandleMouseOver; }
 
   //--- Parameters.
   // Pushes a value into every control bound to paramIdx; any thread, under the plug-in lock.

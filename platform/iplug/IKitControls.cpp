@@ -40,6 +40,63 @@ bool IBitmapControl::Draw(IGraphics* pGraphics) {
   return pGraphics->DrawBitmap(&mBitmap, &mRECT, FrameForValue(mValue.load(), mBitmap.N), &mBlend);
 }
 
+IRadioButtonsControl::IRadioButtonsControl(IPlugBase* plug, IRECT rect, int paramIdx, int nButtons,
+                                           const IBitmap* bitmap, EDirection direction, bool reverse)
+    : IControl(plug, &rect, paramIdx), mBitmap(*bitmap) {
+  const int n = nButtons > 0 ? nButtons : 0;
+  if (!mRECTs.ResizeOK(n)) return;
+  const int w = mBitmap.W, h = mBitmap.FrameHeight();
+  const int free = direction == kHorizontal ? rect.W() - n * w : rect.H() - n * h;
+  const int gap = n > 1 ? free / (n - 1) : 0;
+  for (int i = 0; i < n; ++i) {
+    const int place = reverse ? n - 1 - i : i;
+    IRECT& button = mRECTs.Get()[i];
+    if (direction == kHorizontal) {
+      const int l = rect.L + place * (w + gap);
+      button = IRECT(l, rect.T, l + w, rect.T + h);
+    } else {
+      const int t = rect.T + place * (h + gap);
+      button = IRECT(rect.L, t, rect.L + w, t + h);
+    }
+  }
+}
+
+void IRadioButtonsControl::OnMouseDown(int x, int y, IMouseMod* pMod) {
+  IControl::OnMouseDown(x, y, pMod);
+  if (pMod->A || pMod->R) return;
+  const int n = NButtons();
+  for (int i = 0; i < n; ++i) {
+    if (!mRECTs.Get()[i].Contains(x, y)) continue;
+    // A set of one button has only the value 0.
+    mValue.store(n > 1 ? static_cast<double>(i) / static_cast<double>(n - 1) : 0.0);
+    break;
+  }
+  SetDirty(true);
+}
+
+int IRadioButtonsControl::SelectedButton() const {
+  const int n = NButtons();
+  const int selected = static_cast<int>((n - 1) * mValue.load() + 0.5);
+  return selected < 0 ? 0 : selected > n - 1 ? n - 1 : selected;
+}
+
+bool IRadioButtonsControl::Draw(IGraphics* pGraphics) {
+  const int selected = SelectedButton();
+  for (int i = 0; i < NButtons(); ++i) {
+    pGraphics->DrawBitmap(&mBitmap, &mRECTs.Get()[i], i == selected ? 2 : 1, &mBlend);
+  }
+  return true;
+}
+
+void IRadioButtonsControl::GetRects(WDL_TypedBuf<IRECT>* pOut) {
+  const int n = NButtons();
+  if (!pOut->ResizeOK(n)) {
+    pOut->Resize(0);
+    return;
+  }
+  for (int i = 0; i < n; ++i) pOut->Get()[i] = mRECTs.Get()[i];
+}
+
 IKnobControl::IKnobControl(IPlugBase* plug, const IRECT* rect, int paramIdx, EDirection direction,
                            double gearing)
     : IControl(plug, rect, paramIdx), mDirection(direction), mGearing(gearing) {}

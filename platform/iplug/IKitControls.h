@@ -3,6 +3,7 @@
 // panel, a bitmap strip, rotary knobs, a text and a parameter's value caption.
 
 #include "platform/iplug/IControl.h"
+#include "platform/wdl/heapbuf.h"
 
 class IPanelControl : public IControl {
  public:
@@ -52,6 +53,37 @@ class IKnobControl : public IControl {
   double mGearing;
 };
 
+// A set of buttons, one frame rectangle each, spread evenly over the set's
+// rectangle along its direction; button i stands for the value i / (n - 1).
+class IRadioButtonsControl : public IControl {
+ public:
+  enum EDirection { kVertical = 0, kHorizontal = 1 };
+
+  // The bitmap is one button: state 1 off, state 2 on. With reverse, button 0
+  // sits at the far end of the set.
+  IRadioButtonsControl(IPlugBase* plug, IRECT rect, int paramIdx, int nButtons, const IBitmap* bitmap,
+                       EDirection direction = kVertical, bool reverse = false);
+  // The first button containing the point takes the value; the value is
+  // pushed also when no button was hit. Option and R only do the base step.
+  void OnMouseDown(int x, int y, IMouseMod* pMod) override;
+  bool Draw(IGraphics* pGraphics) override;
+  LICE_IBitmap* GetDirectBitmap(bool) override { return nullptr; }
+  void DirectBitmapHook() override {}
+  // Copies of the button rectangles in button order; pOut is left empty when
+  // it cannot take them.
+  virtual void GetRects(WDL_TypedBuf<IRECT>* pOut);
+
+  int NButtons() const { return mRECTs.GetSize(); }
+  const IBitmap& GetBitmap() const { return mBitmap; }
+
+ protected:
+  // The button that the value selects, 0 to n - 1.
+  int SelectedButton() const;
+
+  WDL_TypedBuf<IRECT> mRECTs;
+  IBitmap mBitmap;
+};
+
 // A knob drawn as one frame of a strip of positions.
 class IKnobMultiControl : public IKnobControl {
  public:
@@ -70,6 +102,8 @@ class ITextControl : public IControl {
   void SetTextFromPlug(const char* str);
   const char* GetTextString() const { return mStr.Get(); }
   IColor GetTextColor() const { return mText.mColor; }
+  // Recolours the text; the caller decides when it is redrawn.
+  void SetTextColor(const IColor& color) { mText.mColor = color; }
   bool Draw(IGraphics* pGraphics) override;
   LICE_IBitmap* GetDirectBitmap(bool) override { return nullptr; }
   void DirectBitmapHook() override {}
