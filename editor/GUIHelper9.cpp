@@ -261,6 +261,20 @@ void GUIHelper9::ResetParameter(IPlugBase* plug, int paramIdx) {
   graphics->SetParameterFromPlug(paramIdx, param->Value(), false);
 }
 
+bool GUIHelper9::PromptForFile(IPlugBase* plug, EFileAction action, WDL_String* pFile, const char* folder,
+                               const char* extensions) {
+  IGraphics* graphics = plug ? plug->GetGUI() : nullptr;
+  if (!graphics) {
+    pFile->Set("");
+    return false;
+  }
+  WDL_String chosen("");
+  WDL_String dir(folder ? folder : "");
+  graphics->PromptForFile(&chosen, action, &dir, extensions);
+  pFile->Set(chosen.Get());
+  return pFile->GetLength() > 0;
+}
+
 void GUIHelper9::GetGUISizeOffset(IPlugBase* plug, const int* widths, const int* heights, int count,
                                   int* offsetX, int* offsetY) {
   if (count <= 0) return;

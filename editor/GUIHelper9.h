@@ -17,6 +17,7 @@ class IHelpButtonControl;
 class IKnobMultiControl;
 class IPlugBase;
 class ITextControl;
+class WDL_String;
 
 class GUIHelper9 {
  public:
@@ -75,6 +76,10 @@ class GUIHelper9 {
   static void UpdateParamGUI(IPlugBase* plug, int paramIdx);
   // The parameter back to its default, without telling the host or the plug-in.
   static void ResetParameter(IPlugBase* plug, int paramIdx);
+  // Asks for a file through the editor's prompt; *pFile receives it ("" for
+  // none, and always without an editor). True when a file was chosen.
+  static bool PromptForFile(IPlugBase* plug, EFileAction action, WDL_String* pFile, const char* folder,
+                            const char* extensions);
   static void GetGUISizeOffset(IPlugBase* plug, const int* widths, const int* heights, int count,
                                int* offsetX, int* offsetY);
   static void UpdateGUIDefaults(IPlugBase* plug);

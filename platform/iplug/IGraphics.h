@@ -41,6 +41,12 @@ class IGraphics {
   // The bundle's resource folder without a trailing "/", or "".
   virtual void GetResourceDir(WDL_String* pOut);
   virtual bool GetScreenSize(int* pWidth, int* pHeight) = 0;
+  // Asks the user for a file to open or save, starting in *pDir when it names
+  // a folder (pDir may be null); extensions such as "wav aif" filter the
+  // list. pFilename receives the chosen path, or "" when none was chosen;
+  // *pDir then becomes the chosen file's folder.
+  virtual void PromptForFile(WDL_String* pFilename, EFileAction action = kFileOpen, WDL_String* pDir = nullptr,
+                             const char* extensions = "") = 0;
   virtual LICE_IBitmap* OSLoadBitmap(int id, const char* name) = 0;
   // The on-screen view inside the host's window (pParent: the platform's parent
   // record); null when it cannot be opened.

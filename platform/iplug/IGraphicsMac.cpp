@@ -7,6 +7,7 @@
 #include "platform/iplug/IGraphicsCocoa.h"
 #include "platform/lice/lice.h"
 #include "platform/os/BundleRegistry.h"
+#include "platform/os/FilePrompt.h"
 
 namespace {
 
@@ -105,6 +106,16 @@ void IGraphicsMac::GetResourcePath(WDL_String* pOut, const char* fileName) {
 
 bool IGraphicsMac::GetScreenSize(int* pWidth, int* pHeight) {
   return IGraphicsCocoa_vMurrel_vst3::GetScreenSize(pWidth, pHeight);
+}
+
+void IGraphicsMac::PromptForFile(WDL_String* pFilename, EFileAction action, WDL_String* pDir,
+                                 const char* extensions) {
+  if (!pFilename) return;
+  const std::string path = PromptForFilePath(action == kFileSave ? FilePromptMode::kSave : FilePromptMode::kOpen,
+                                             pDir ? pDir->Get() : nullptr, extensions);
+  pFilename->Set(path.c_str());
+  const size_t slash = path.rfind('/');
+  if (pDir && slash != std::string::npos) pDir->Set(path.c_str(), slash > 0 ? static_cast<int>(slash) : 1);
 }
 
 LICE_IBitmap* IGraphicsMac::OSLoadBitmap(int, const char* name) {

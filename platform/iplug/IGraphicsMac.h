@@ -34,6 +34,9 @@ class IGraphicsMac : public IGraphics {
   void GetResourcePath(WDL_String* pOut, const char* fileName) override;
   // The default screen of the X display; false when there is no display.
   bool GetScreenSize(int* pWidth, int* pHeight) override;
+  // The desktop's chooser (platform/os/FilePrompt.h); it needs no open view.
+  void PromptForFile(WDL_String* pFilename, EFileAction action = kFileOpen, WDL_String* pDir = nullptr,
+                     const char* extensions = "") override;
   // PNG resources only, found by name as the resource of type "png".
   LICE_IBitmap* OSLoadBitmap(int id, const char* name) override;
   // pParent is an IX11Parent; a view already open is closed first.

@@ -112,6 +112,9 @@ struct IMouseMod {
       : L(l), R(r), S(s), C(c), A(a), Cmd(cmd) {}
 };
 
+// What a file prompt asks for.
+enum EFileAction { kFileOpen = 0, kFileSave };
+
 struct IChannelBlend {
   enum EBlendMethod {
     kBlendNone = 0,  // copy through the source's alpha

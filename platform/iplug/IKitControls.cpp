@@ -6,6 +6,7 @@
 
 #include "platform/iplug/IGraphics.h"
 #include "platform/iplug/IParam.h"
+#include "platform/iplug/IPlugBase.h"
 
 namespace {
 
@@ -173,4 +174,34 @@ bool ICaptionControl::Draw(IGraphics* pGraphics) {
     }
   }
   return ITextControl::Draw(pGraphics);
+}
+
+IFileSelectorControl::IFileSelectorControl(IPlugBase* plug, const IRECT* rect, int paramIdx,
+                                           const IBitmap* bitmap, EFileAction action, const char* dir,
+                                           const char* extensions)
+    : IControl(plug, rect, paramIdx),
+      mBitmap(*bitmap),
+      mDir(dir ? dir : ""),
+      mFile(""),
+      mExtensions(extensions ? extensions : ""),
+      mFileAction(action) {}
+
+void IFileSelectorControl::OnMouseDown(int x, int y, IMouseMod* pMod) {
+  IControl::OnMouseDown(x, y, pMod);
+  // Option resets and R prompts for a value, both in the base step.
+  if (pMod->R || pMod->A) return;
+  IGraphics* graphics = mPlug ? mPlug->GetGUI() : nullptr;
+  if (!graphics) return;
+  WDL_String chosen("");
+  graphics->PromptForFile(&chosen, mFileAction, &mDir, mExtensions.Get());
+  if (!chosen.GetLength()) return;
+  mFile.Set(chosen.Get());
+  if (mParamIdx >= 0) {
+    mValue.store(mValue.load() >= 0.5 ? 0.0 : 1.0);
+    SetDirty(true);
+  }
+}
+
+bool IFileSelectorControl::Draw(IGraphics* pGraphics) {
+  return pGraphics->DrawBitmap(&mBitmap, &mRECT, 1, &mBlend);
 }

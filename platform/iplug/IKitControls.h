@@ -1,9 +1,11 @@
 #pragma once
 // The kit's stock controls that the editor's factory builds on: a filled
-// panel, a bitmap strip, rotary knobs, a text and a parameter's value caption.
+// panel, a bitmap strip, rotary knobs, a text, a parameter's value caption
+// and a file selector.
 
 #include "platform/iplug/IControl.h"
 #include "platform/wdl/heapbuf.h"
+#include "platform/wdl/wdlstring.h"
 
 class IPanelControl : public IControl {
  public:
@@ -123,4 +125,32 @@ class ICaptionControl : public ITextControl {
 
  protected:
   bool mShowParamLabel;
+};
+
+// A button that asks for a file: a plain click opens the editor's file prompt
+// in the control's mode, folder and extensions. The chosen file is kept for
+// the plug-in and the next prompt starts in its folder. Bound to a
+// parameter, the control flips its value with every chosen file, so that the
+// plug-in hears of it through its parameter change.
+class IFileSelectorControl : public IControl {
+ public:
+  IFileSelectorControl(IPlugBase* plug, const IRECT* rect, int paramIdx, const IBitmap* bitmap,
+                       EFileAction action, const char* dir = "", const char* extensions = "");
+  void OnMouseDown(int x, int y, IMouseMod* pMod) override;
+  bool Draw(IGraphics* pGraphics) override;
+  LICE_IBitmap* GetDirectBitmap(bool) override { return nullptr; }
+  void DirectBitmapHook() override {}
+
+  // The last chosen file, "" before the first.
+  void GetLastSelectedFileForPlug(WDL_String* pStr) const { pStr->Set(mFile.Get()); }
+  void SetLastSelectedFileFromPlug(const char* file) { mFile.Set(file); }
+  const char* GetDir() const { return mDir.Get(); }
+  const char* GetExtensions() const { return mExtensions.Get(); }
+  EFileAction GetFileAction() const { return mFileAction; }
+  const IBitmap& GetBitmap() const { return mBitmap; }
+
+ protected:
+  IBitmap mBitmap;
+  WDL_String mDir, mFile, mExtensions;
+  EFileAction mFileAction;
 };

@@ -173,4 +173,27 @@ TEST(GUIHelper9StaticTest, GUISizeOffsetComparesTheEditorWithTheListedSizes) {
   EXPECT_EQ(GUIHelper9::GetConstant25(), 25);
 }
 
+TEST(GUIHelper9StaticTest, FilePromptGoesThroughTheEditorsPrompt) {
+  RecordingPlug plug;
+  WDL_String file("stale");
+  EXPECT_FALSE(GUIHelper9::PromptForFile(&plug, kFileOpen, &file, "/tmp", "wav"));
+  EXPECT_STREQ(file.Get(), "");  // no editor: emptied
+  auto* graphics = new TestGraphics(&plug);
+  plug.AttachGraphics(graphics);
+  const struct {
+    const char* folder;
+    const char* answer;
+    bool chosen;
+    const char* dir;
+  } cases[] = {{"/tmp", "/tmp/a b.wav", true, "/tmp"}, {nullptr, "", false, ""}};
+  for (const auto& c : cases) {
+    graphics->mPromptAnswer = c.answer;
+    EXPECT_EQ(GUIHelper9::PromptForFile(&plug, kFileSave, &file, c.folder, "wav"), c.chosen);
+    EXPECT_STREQ(file.Get(), c.answer);
+    EXPECT_EQ(graphics->mPromptAction, kFileSave);
+    EXPECT_EQ(graphics->mPromptDir, c.dir);
+    EXPECT_EQ(graphics->mPromptExtensions, "wav");
+  }
+}
+
 }  // namespace

@@ -33,7 +33,8 @@ class StandInPrograms {
     mFolder.Write(name, "#!/bin/sh\n" + script);
     chmod(mFolder.Path(name).c_str(), 0755);
   }
-  // Only the stand-ins' folder stays on PATH: no real program is found.
+  // Only the stand-ins' folder stays on PATH: no real program is found, and a
+  // stand-in names the system tools it uses by their full path.
   void HideOthers() const { setenv("PATH", mFolder.Path().c_str(), 1); }
 
   const TempFolder& Folder() const { return mFolder; }

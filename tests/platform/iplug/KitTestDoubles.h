@@ -53,12 +53,23 @@ class TestGraphics : public IGraphics {
   }
   void GetResourcePath(WDL_String*, const char*) override {}
   bool GetScreenSize(int*, int*) override { return false; }
+  // Records the request and answers mPromptAnswer.
+  void PromptForFile(WDL_String* pFilename, EFileAction action, WDL_String* pDir, const char* extensions) override {
+    ++mFilePrompts;
+    mPromptAction = action;
+    mPromptDir = pDir ? pDir->Get() : "(none)";
+    mPromptExtensions = extensions ? extensions : "(none)";
+    pFilename->Set(mPromptAnswer.c_str());
+  }
   LICE_IBitmap* OSLoadBitmap(int, const char*) override { return nullptr; }
   void* OpenWindow(void*) override { return nullptr; }
   void CloseWindow() override {}
   void* GetWindow() override { return nullptr; }
 
   int mScreenBlits = 0;
+  int mFilePrompts = 0;
+  EFileAction mPromptAction = kFileOpen;
+  std::string mPromptDir, mPromptExtensions, mPromptAnswer;
   IControl* mTextEntryControl = nullptr;
   std::string mTextEntryText;
 };
