@@ -1,5 +1,6 @@
 #include "tests/editor/onscreen/X11TestHost.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -10,6 +11,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+
+#include "platform/os/X11ErrorTrap.h"
 
 using namespace Steinberg;
 
@@ -270,4 +273,43 @@ void X11TestHost::FocusChild() {
   const Window child = FirstChild();
   if (child) XSetInputFocus(mDisplay, child, RevertToParent, CurrentTime);
   Sync();
+}
+
+void X11TestHost::TypeText(const char* text) {
+  for (const char* c = text; *c; ++c) {
+    // Latin-1 keysyms are the characters' own codes.
+    const KeySym keysym = static_cast<unsigned char>(*c);
+    const KeyCode code = XKeysymToKeycode(mDisplay, keysym);
+    if (!code) continue;
+    const bool shift = XkbKeycodeToKeysym(mDisplay, code, 0, 0) != keysym;
+    if (shift) KeyDown(XK_Shift_L);
+    KeyTap(keysym);
+    if (shift) KeyUp(XK_Shift_L);
+  }
+}
+
+Window X11TestHost::FindTopLevel(const char* wmClass) {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  Window found = 0;
+  X11ErrorTrap trap(mDisplay);
+  if (XQueryTree(mDisplay, DefaultRootWindow(mDisplay), &root, &parent, &children, &count)) {
+    for (unsigned i = 0; i < count && !found; ++i) {
+      XWindowAttributes attributes;
+      if (!XGetWindowAttributes(mDisplay, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+      XClassHint hint{};
+      if (!XGetClassHint(mDisplay, children[i], &hint)) continue;
+      if (hint.res_class && std::strcmp(hint.res_class, wmClass) == 0) found = children[i];
+      if (hint.res_name) XFree(hint.res_name);
+      if (hint.res_class) XFree(hint.res_class);
+    }
+  }
+  if (children) XFree(children);
+  return trap.Ok() ? found : 0;
+}
+
+bool X11TestHost::Focus(Window window) {
+  X11ErrorTrap trap(mDisplay);
+  XSetInputFocus(mDisplay, window, RevertToPointerRoot, CurrentTime);
+  return trap.Ok();
 }

@@ -114,6 +114,14 @@ class X11TestHost {
   void KeyDown(unsigned long keysym);
   void KeyUp(unsigned long keysym);
   void FocusChild();
+  // Types ASCII text key by key, with Shift where the keyboard needs it.
+  void TypeText(const char* text);
+
+  // A viewable top-level window of another program, found by its WM_CLASS
+  // class name (such as "Zenity"), or 0.
+  Window FindTopLevel(const char* wmClass);
+  // Gives it the keyboard (there is no window manager to do it); false when it is gone.
+  bool Focus(Window window);
 
  private:
   void Sync();
