@@ -1,6 +1,8 @@
 #include "platform/iplug/IControl.h"
 
 #include "platform/iplug/IGraphics.h"
+#include "platform/iplug/IKitControls.h"
+#include "platform/iplug/IParam.h"
 #include "platform/iplug/IPlugBase.h"
 #include "signal/TimeUtils.h"
 
@@ -10,6 +12,16 @@ namespace {
 constexpr float kGrayedWeight = 0.25f;
 // A second click counts as a double click up to this many milliseconds after the last mouse-down.
 constexpr uint64_t kDoubleClickMs = 250;
+
+// Auxiliary values live in a growable buffer of plain records, so they are
+// read and written atomically in place, like mValue.
+double LoadAuxValue(const AuxParam& aux) {
+  double value;
+  __atomic_load(&aux.mValue, &value, __ATOMIC_RELAXED);
+  return value;
+}
+
+void StoreAuxValue(AuxParam& aux, double value) { __atomic_store(&aux.mValue, &value, __ATOMIC_RELAXED); }
 
 }  // namespace
 
@@ -55,11 +67,82 @@ bool IControl::OnMouseDblClick(int x, int y, IMouseMod* pMod) {
 
 void IControl::SetValueFromPlug(double value) {
   if (mDefaultValue.load() < 0.0) mDefaultValue.store(value);
-  value = Bounded(value);
+  if (mClamped) value = Bounded(value);
   if (mValue.load() != value) {
     mValue.store(value);
-    // Only the mark: the dirty flag itself is the editor thread's.
+    // Only the marks: the dirty flag and the displays are the editor thread's.
     mValueFromPlug.store(true);
+    mDisplaysFromPlug.store(true);
+  }
+}
+
+void IControl::SetAuxParamValueFromPlug(int auxParamIdx, double value) {
+  if (auxParamIdx < 0 || auxParamIdx >= mAuxParams.GetSize()) return;
+  AuxParam& aux = mAuxParams.Get()[auxParamIdx];
+  if (LoadAuxValue(aux) != value) {
+    StoreAuxValue(aux, value);
+    mValueFromPlug.store(true);
+  }
+}
+
+bool IControl::AddAuxParam(int paramIdx) {
+  // It starts where its parameter stands.
+  const IParam* param = mPlug && paramIdx >= 0 ? mPlug->GetParam(paramIdx) : nullptr;
+  return mAuxParams.Add(AuxParam{paramIdx, param ? param->GetNormalized() : 0.0}) != nullptr;
+}
+
+int IControl::AuxParamIdx(int paramIdx) const {
+  for (int i = 0; i < mAuxParams.GetSize(); ++i) {
+    if (mAuxParams.Get()[i].mParamIdx == paramIdx) return i;
+  }
+  return -1;
+}
+
+int IControl::GetAuxParamIdx(int auxParamIdx) const {
+  if (auxParamIdx < 0 || auxParamIdx >= mAuxParams.GetSize()) return -1;
+  return mAuxParams.Get()[auxParamIdx].mParamIdx;
+}
+
+double IControl::GetAuxParamValue(int auxParamIdx) const {
+  if (auxParamIdx < 0 || auxParamIdx >= mAuxParams.GetSize()) return 0.0;
+  return LoadAuxValue(mAuxParams.Get()[auxParamIdx]);
+}
+
+void IControl::SetAuxParamValue(int auxParamIdx, double value) {
+  if (auxParamIdx < 0 || auxParamIdx >= mAuxParams.GetSize()) return;
+  StoreAuxValue(mAuxParams.Get()[auxParamIdx], value < 0.0 ? 0.0 : value > 1.0 ? 1.0 : value);
+}
+
+void IControl::SetValDisplayControl(ITextControl* pControl) {
+  mValDisplayControl = pControl;
+  UpdateDisplays();
+}
+
+void IControl::SetNameDisplayControl(ITextControl* pControl) {
+  mNameDisplayControl = pControl;
+  UpdateDisplays();
+}
+
+void IControl::UpdateDisplaysFromPlug() {
+  if (mDisplaysFromPlug.exchange(false)) UpdateDisplays();
+}
+
+void IControl::UpdateDisplays() {
+  const IParam* param = GetParam();
+  if (!param) return;
+  // The setters take text controls only, so the casts back are exact.
+  if (mValDisplayControl) {
+    char display[kMaxParamLen];
+    param->GetDisplayForHost(mValue.load(), true, display);
+    WDL_String text(display);
+    if (*param->GetLabelForHost()) {
+      text.Append(" ");
+      text.Append(param->GetLabelForHost());
+    }
+    static_cast<ITextControl*>(mValDisplayControl)->SetTextFromPlug(text.Get());
+  }
+  if (mNameDisplayControl) {
+    static_cast<ITextControl*>(mNameDisplayControl)->SetTextFromPlug(param->GetNameForHost());
   }
 }
 
@@ -84,7 +167,13 @@ void IControl::GrayOut(bool gray) {
 void IControl::SetDirty(bool pushParamToPlug) {
   mValue.store(Bounded(mValue.load()));
   mDirty = true;
-  if (pushParamToPlug && mPlug && mParamIdx >= 0) mPlug->SetParameterFromGUI(mParamIdx, mValue.load());
+  UpdateDisplays();
+  if (!pushParamToPlug || !mPlug) return;
+  if (mParamIdx >= 0) mPlug->SetParameterFromGUI(mParamIdx, mValue.load());
+  for (int i = 0; i < mAuxParams.GetSize(); ++i) {
+    const AuxParam& aux = mAuxParams.Get()[i];
+    if (aux.mParamIdx >= 0) mPlug->SetParameterFromGUI(aux.mParamIdx, LoadAuxValue(aux));
+  }
 }
 
 void IControl::PromptUserInput() {

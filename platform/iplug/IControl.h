@@ -6,23 +6,33 @@
 // Threads: the plug-in pushes values (SetValueFromPlug) from whichever thread
 // changed the parameter, the audio thread included, under the plug-in lock
 // only, while the editor's thread reads values and dirty state without that
-// lock. The value, the default and the "pushed" mark are therefore atomic; the
-// rest of the control belongs to the editor's thread.
+// lock. The value, the default, the auxiliary values and the "pushed" mark
+// are therefore atomic; the rest of the control belongs to the editor's thread.
 
 #include <atomic>
 #include <cstdint>
 
 #include "platform/iplug/IGraphicsStructs.h"
+#include "platform/wdl/heapbuf.h"
 #include "platform/wdl/wdlstring.h"
 
 class IGraphics;
 class IParam;
 class IPlugBase;
+class ITextControl;
+
+// A further parameter that a control drives besides its own, with the
+// normalised value the control holds for it.
+struct AuxParam {
+  int mParamIdx;
+  double mValue;
+};
 
 class IControl {
  public:
   IControl(IPlugBase* plug, const IRECT* rect, int paramIdx = -1,
            IChannelBlend::EBlendMethod blendMethod = IChannelBlend::kBlendNone);
+  // The tooltip and the auxiliary parameters go with their members.
   virtual ~IControl() = default;
   IControl(const IControl&) = delete;
   IControl& operator=(const IControl&) = delete;
@@ -59,8 +69,11 @@ class IControl {
   // the plug-in as a parameter change.
   virtual void SetDirty(bool pushParamToPlug = true);
   virtual void SetClean() { mDirty = false; }
-  virtual bool IsDirty() { return mDirty || mValueFromPlug.load(); }
+  virtual bool IsDirty() { return mDirty || mRedraw || mValueFromPlug.load(); }
   virtual void OnGUIIdle() {}
+  // The value of auxiliary parameter auxParamIdx (its place among the
+  // control's auxiliary parameters) from the plug-in; any thread, like SetValueFromPlug.
+  virtual void SetAuxParamValueFromPlug(int auxParamIdx, double value);
 
   // The editor calls this right before drawing the control, so that a value
   // pushed while it draws leaves the control dirty for the next pass.
@@ -71,10 +84,34 @@ class IControl {
   void DisablePrompt(bool disable) { mDisablePrompt = disable; }
   void SetDblAsSingleClick(bool dblAsSingle) { mDblAsSingleClick = dblAsSingle; }
   void SetMOWhenGrayed(bool allow) { mMOWhenGreyed = allow; }
+  // Narrows the control's range; values from the plug-in are held inside it too.
   void Clamp(double lo, double hi) {
     mClampLo = lo;
     mClampHi = hi;
+    mClamped = true;
   }
+  // A control that changes by itself is drawn on every pass.
+  void SetRedraw(bool redraw) { mRedraw = redraw; }
+  void SetTextEntryLength(int length) { mTextEntryLength = length; }
+  void SetTooltip(const char* tooltip) { mTooltip.Set(tooltip); }
+
+  // Auxiliary parameters: set up before the control is attached; each starts
+  // at its parameter's value. Answers false when the list could not grow.
+  bool AddAuxParam(int paramIdx);
+  int NAuxParams() const { return mAuxParams.GetSize(); }
+  // The place of paramIdx among the auxiliary parameters, or -1.
+  int AuxParamIdx(int paramIdx) const;
+  int GetAuxParamIdx(int auxParamIdx) const;
+  double GetAuxParamValue(int auxParamIdx) const;
+  // The control's own change of an auxiliary value; SetDirty (true) hands it on.
+  void SetAuxParamValue(int auxParamIdx, double value);
+
+  // Text controls that show the bound parameter's value and its name; they
+  // are refreshed whenever this control's value changes. Not owned.
+  void SetValDisplayControl(ITextControl* pControl);
+  void SetNameDisplayControl(ITextControl* pControl);
+  // Called on the editor's thread: a value that the plug-in pushed reaches the displays.
+  void UpdateDisplaysFromPlug();
   void SetTargetArea(const IRECT& rect) { mTargetRECT = rect; }
   // The normalised value that click resets return to.
   void SetDefaultValue(double value) { mDefaultValue.store(value); }
@@ -94,16 +131,27 @@ class IControl {
   bool GetIgnoreMouse() const { return mIgnoreMouse; }
   bool GetDblAsSingleClick() const { return mDblAsSingleClick; }
   bool IsPromptDisabled() const { return mDisablePrompt; }
+  bool GetRedraw() const { return mRedraw; }
+  bool IsClamped() const { return mClamped; }
+  double GetClampLo() const { return mClampLo; }
+  double GetClampHi() const { return mClampHi; }
+  int GetTextEntryLength() const { return mTextEntryLength; }
+  const char* GetTooltip() const { return mTooltip.Get(); }
+  IControl* GetValDisplayControl() const { return mValDisplayControl; }
+  IControl* GetNameDisplayControl() const { return mNameDisplayControl; }
   uint64_t GetLastMouseDownTime() const { return mLastMouseDownTime; }
 
  protected:
   double Bounded(double value) const;
+  // The displays show the parameter's text for the current value and its name.
+  void UpdateDisplays();
 
   int mTextEntryLength = 8;
   IText mText;
   IPlugBase* mPlug;
   IRECT mRECT, mTargetRECT;
   int mParamIdx;
+  WDL_TypedBuf<AuxParam> mAuxParams{4096};
   std::atomic<double> mValue{0.0};
   // -1 until the plug-in's first value or the parameter's default arrives.
   std::atomic<double> mDefaultValue{-1.0};
@@ -111,15 +159,21 @@ class IControl {
   bool mDirty = true;
   bool mHide = false;
   bool mGrayed = false;
+  bool mRedraw = false;
   bool mDisablePrompt = true;
+  bool mClamped = false;
   bool mDblAsSingleClick = false;
   bool mMOWhenGreyed = false;
   bool mIgnoreMouse = false;
   IChannelBlend mBlend;
+  IControl* mValDisplayControl = nullptr;
+  IControl* mNameDisplayControl = nullptr;
   WDL_String mTooltip;
   uint64_t mLastMouseDownTime = 0;
 
  private:
   // Set by the plug-in's pushes, cleared by the editor right before it draws.
   std::atomic<bool> mValueFromPlug{false};
+  // Set with it; cleared once the displays have the value.
+  std::atomic<bool> mDisplaysFromPlug{false};
 };

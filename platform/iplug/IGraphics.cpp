@@ -7,6 +7,7 @@
 #include "platform/iplug/IControl.h"
 #include "platform/iplug/IKitControls.h"
 #include "platform/iplug/IPlugBase.h"
+#include "platform/iplug/ITextFont.h"
 #include "platform/lice/lice.h"
 
 namespace {
@@ -86,6 +87,28 @@ void IGraphics::GetResourceDir(WDL_String* pOut) {
   pOut->Set(path.Get());
 }
 
+bool IGraphics::MeasureIText(const IText* pText, const char* str, IRECT* pR) {
+  return DrawIText(pText, str, pR, true);
+}
+
+void IGraphics::HideMouseCursor() {
+  if (mCursorHidden) return;
+  mCursorHidden = true;
+  mHiddenMousePointX = mMouseX;
+  mHiddenMousePointY = mMouseY;
+}
+
+void IGraphics::ShowMouseCursor() {
+  mCursorHidden = false;
+  mHiddenMousePointX = -1;
+  mHiddenMousePointY = -1;
+}
+
+void IGraphics::EnableTooltips(bool enable) {
+  mEnableTooltips = enable;
+  UpdateTooltips();
+}
+
 WDL_Mutex* IGraphics::PlugLock() const { return mPlug ? &mPlug->mMutex : nullptr; }
 
 void IGraphics::AttachBackground(int id, const char* name) {
@@ -126,6 +149,8 @@ void IGraphics::SetParameterFromPlug(int paramIdx, double value, bool normalized
   for (int i = 0; i < mControls.GetSize(); ++i) {
     IControl* control = mControls.Get(i);
     if (control->ParamIdx() == paramIdx) control->SetValueFromPlug(value);
+    const int auxParamIdx = control->AuxParamIdx(paramIdx);
+    if (auxParamIdx >= 0) control->SetAuxParamValueFromPlug(auxParamIdx, value);
   }
 }
 
@@ -217,6 +242,8 @@ bool IGraphics::DrawDirectBitmaps() {
 }
 
 bool IGraphics::IsDirty(IRECT* pR) {
+  // Displays first: one that lies before its control in the list is dirty in this same pass.
+  for (int i = 0; i < mControls.GetSize(); ++i) mControls.Get(i)->UpdateDisplaysFromPlug();
   bool dirty = false;
   for (int i = 0; i < mControls.GetSize(); ++i) {
     IControl* control = mControls.Get(i);
@@ -279,10 +306,7 @@ LICE_CachedFont* IGraphics::CachedFont(const IText* pText) {
   std::unique_ptr<LICE_CachedFont>& font = mFonts[key];
   if (!font) {
     font.reset(new LICE_CachedFont());
-    const int style = pText->mStyle == IText::kStyleBold     ? kLiceFontBold
-                      : pText->mStyle == IText::kStyleItalic ? kLiceFontItalic
-                                                             : kLiceFontNormal;
-    font->Open(pText->mFont, pText->mSize, style);
+    OpenTextFont(font.get(), *pText);
   }
   return font.get();
 }
@@ -363,7 +387,7 @@ void IGraphics::OnMouseDown(int x, int y, IMouseMod* pMod) {
     mPlug->PopupHostContextMenuForParam(paramIdx, x, y);
     return;
   }
-  if (mPlug && paramIdx >= 0) mPlug->BeginInformHostOfParamChange(paramIdx);
+  BeginEdits(control);
   control->OnMouseDown(x, y, pMod);
 }
 
@@ -374,8 +398,24 @@ void IGraphics::OnMouseUp(int x, int y, IMouseMod* pMod) {
   if (c < 0) return;
   IControl* control = mControls.Get(c);
   control->OnMouseUp(x, y, pMod);
-  const int paramIdx = control->ParamIdx();
-  if (mPlug && paramIdx >= 0) mPlug->EndInformHostOfParamChange(paramIdx);
+  EndEdits(control);
+}
+
+// A control's auxiliary parameters are edited along with its own.
+void IGraphics::BeginEdits(IControl* pControl) {
+  if (!mPlug) return;
+  if (pControl->ParamIdx() >= 0) mPlug->BeginInformHostOfParamChange(pControl->ParamIdx());
+  for (int i = 0; i < pControl->NAuxParams(); ++i) {
+    if (pControl->GetAuxParamIdx(i) >= 0) mPlug->BeginInformHostOfParamChange(pControl->GetAuxParamIdx(i));
+  }
+}
+
+void IGraphics::EndEdits(IControl* pControl) {
+  if (!mPlug) return;
+  if (pControl->ParamIdx() >= 0) mPlug->EndInformHostOfParamChange(pControl->ParamIdx());
+  for (int i = 0; i < pControl->NAuxParams(); ++i) {
+    if (pControl->GetAuxParamIdx(i) >= 0) mPlug->EndInformHostOfParamChange(pControl->GetAuxParamIdx(i));
+  }
 }
 
 void IGraphics::OnMouseDrag(int x, int y, IMouseMod* pMod) {

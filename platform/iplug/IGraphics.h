@@ -24,36 +24,75 @@ class LICE_CachedFont;
 class IGraphics {
  public:
   IGraphics(IPlugBase* plug, int w, int h, int fps = 0);
-  virtual ~IGraphics();
   IGraphics(const IGraphics&) = delete;
   IGraphics& operator=(const IGraphics&) = delete;
 
-  //--- Platform operations.
+  //--- Platform operations, in the order of the kit's virtual table.
   // Puts the draw bitmap on screen: the whole editor, or into *pR when partial.
   virtual bool DrawScreen(IRECT* pR, bool partial) = 0;
+  // pR keeps its left and top and takes the text's width and height.
+  virtual bool MeasureIText(const IText* pText, const char* str, IRECT* pR);
+  // Cancels a running text entry.
+  virtual void EndUserInput() = 0;
   // Under the editor lock: every control goes, the surfaces are made anew.
   virtual void Resize(int w, int h);
+  virtual bool WindowIsOpen() { return GetWindow() != nullptr; }
+  virtual const char* GetGUIAPI() { return ""; }
   // Opens a text entry over pTextRect for the control's parameter.
   virtual void CreateTextEntry(IControl* pControl, const IText* pText, const IRECT* pTextRect,
                                const char* str, IParam* pParam) = 0;
+  // Folders without a trailing "/"; empty when there is none.
+  // The host program's file.
+  virtual void HostPath(WDL_String* pPath) = 0;
+  // The folder that holds the plug-in's bundle.
+  virtual void PluginPath(WDL_String* pPath) = 0;
   // Full path of a bundle resource into pOut; pOut unchanged when there is none.
   virtual void GetResourcePath(WDL_String* pOut, const char* fileName) = 0;
   // The bundle's resource folder without a trailing "/", or "".
   virtual void GetResourceDir(WDL_String* pOut);
-  virtual bool GetScreenSize(int* pWidth, int* pHeight) = 0;
+  // The user's (or, with isSystem, the machine's) folder for application data.
+  virtual void AppSupportPath(WDL_String* pPath, bool isSystem = false) = 0;
+  // A folder of the user's that the plug-in may always write to.
+  virtual void SandboxSafeAppSupportPath(WDL_String* pPath) = 0;
   // Asks the user for a file to open or save, starting in *pDir when it names
   // a folder (pDir may be null); extensions such as "wav aif" filter the
   // list. pFilename receives the chosen path, or "" when none was chosen;
   // *pDir then becomes the chosen file's folder.
   virtual void PromptForFile(WDL_String* pFilename, EFileAction action = kFileOpen, WDL_String* pDir = nullptr,
                              const char* extensions = "") = 0;
-  virtual LICE_IBitmap* OSLoadBitmap(int id, const char* name) = 0;
+  virtual bool PromptForColor(IColor* pColor, const char* prompt = "") = 0;
+  // Hands an http, https, file or mailto address to the desktop; false for
+  // any other address or when the opener could not be started.
+  virtual bool OpenURL(const char* url) = 0;
   // The on-screen view inside the host's window (pParent: the platform's parent
   // record); null when it cannot be opened.
   virtual void* OpenWindow(void* pParent) = 0;
+  // The kit's form for a window and a control; no editor here opens that way.
+  virtual void* OpenWindow(void*, void*) { return nullptr; }
+  virtual void AttachSubWindow(void*) {}
+  virtual void RemoveSubWindow() {}
   virtual void CloseWindow() = 0;
   // The open view, or null.
   virtual void* GetWindow() = 0;
+  // The desktop's clipboard text (UTF-8) into pStr; false, pStr unchanged, when there is none.
+  virtual bool GetTextFromClipboard(WDL_String* pStr) = 0;
+  virtual ~IGraphics();
+  // While hidden the pointer shows nowhere over the editor; showing it puts
+  // it back where it was hidden.
+  virtual void HideMouseCursor();
+  virtual void ShowMouseCursor();
+  // Tooltips follow the controls' texts and the enable flag.
+  virtual void UpdateTooltips() = 0;
+  virtual bool GetScreenSize(int* pWidth, int* pHeight) = 0;
+  virtual LICE_IBitmap* OSLoadBitmap(int id, const char* name) = 0;
+
+  void EnableTooltips(bool enable);
+  bool TooltipsEnabled() const { return mEnableTooltips; }
+  bool IsCursorHidden() const { return mCursorHidden; }
+  void GetHiddenMousePoint(int* pX, int* pY) const {
+    *pX = mHiddenMousePointX;
+    *pY = mHiddenMousePointY;
+  }
 
   IPlugBase* GetPlug() const { return mPlug; }
   int Width() const { return mWidth; }
@@ -63,7 +102,7 @@ class IGraphics {
   WDL_Mutex* GetMutex() { return &mMutex; }
 
   // Makes the draw surfaces; the plug-in base calls it when it attaches the editor.
-  virtual void PrepDraw();
+  void PrepDraw();
 
   //--- Controls.
   // The background goes to the back as control 0.
@@ -154,6 +193,8 @@ class IGraphics {
   WDL_Mutex* PlugLock() const;
   // The control that a router acts on: the captured one, else the hit one; -1 for none.
   int CapturedOrHit(int x, int y, bool mo);
+  void BeginEdits(IControl* pControl);
+  void EndEdits(IControl* pControl);
   void DrawControl(IControl* pControl);
   LICE_CachedFont* CachedFont(const IText* pText);
 

@@ -7,12 +7,16 @@
 #include <cstdlib>
 
 #include "platform/iplug/IGraphics.h"
+#include "platform/iplug/IControl.h"
 #include "platform/iplug/ITextEntry.h"
+#include "platform/iplug/ITooltip.h"
 #include "platform/os/RunLoopHandler.h"
 #include "platform/os/X11Blit.h"
+#include "platform/os/X11Clipboard.h"
 #include "platform/os/X11ErrorTrap.h"
 #include "platform/os/X11Keys.h"
 #include "platform/wdl/mutex.h"
+#include "signal/TimeUtils.h"
 
 namespace {
 
@@ -41,7 +45,19 @@ KeySym EditorKeysym(const XKeyEvent& key) {
 }
 
 constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                            KeyPressMask | KeyReleaseMask | StructureNotifyMask | FocusChangeMask;
+                            EnterWindowMask | LeaveWindowMask | KeyPressMask | KeyReleaseMask |
+                            StructureNotifyMask | FocusChangeMask;
+
+// A pointer image with no visible pixel.
+Cursor MakeEmptyCursor(Display* display, Window window) {
+  char bits[1] = {0};
+  const Pixmap blank = XCreateBitmapFromData(display, window, bits, 1, 1);
+  if (!blank) return None;
+  XColor black{};
+  const Cursor cursor = XCreatePixmapCursor(display, blank, blank, &black, &black, 0, 0);
+  XFreePixmap(display, blank);
+  return cursor;
+}
 
 }  // namespace
 
@@ -122,6 +138,8 @@ IGraphicsCocoa_vMurrel_vst3::~IGraphicsCocoa_vMurrel_vst3() {
     mHandler->release();
   }
   mTextEntry.reset();
+  mTooltip.reset();
+  if (mEmptyCursor) XFreeCursor(mDisplay, mEmptyCursor);
   if (mGC) XFreeGC(mDisplay, mGC);
   if (mWindow) {
     // The host may have destroyed its window, and ours with it, already.
@@ -169,23 +187,33 @@ bool IGraphicsCocoa_vMurrel_vst3::PutBitmap(LICE_IBitmap* pBitmap, const IRECT& 
   const int w = std::min(imageW, dest.W() * ps), h = std::min(imageH, dest.H() * ps);
   X11PutPixels(mDisplay, mWindow, mGC, VisualOf(mVisual), mDepth, pixels, w, h, imageSpan, dest.L * ps,
                dest.T * ps);
+  if (mTooltip && dest.Intersects(mTooltip->GetRECT())) DrawTooltip();
   if (mTextEntry && dest.Intersects(mTextEntry->GetRECT())) DrawTextEntry();
   return true;
+}
+
+void IGraphicsCocoa_vMurrel_vst3::PutOverlay(LICE_MemBitmap* pBitmap, WDL_HeapBuf* pRetinaBuf, const IRECT& r) {
+  const int ps = PixelScale();
+  const LICE_pixel* pixels = pBitmap->getBits();
+  int span = pBitmap->getRowSpan();
+  if (ps == 2) {
+    pixels = DoublePixels(pRetinaBuf, pixels, r.W(), r.H(), span, &span);
+    if (!pixels) return;
+  }
+  X11PutPixels(mDisplay, mWindow, mGC, VisualOf(mVisual), mDepth, pixels, r.W() * ps, r.H() * ps, span,
+               r.L * ps, r.T * ps);
 }
 
 void IGraphicsCocoa_vMurrel_vst3::DrawTextEntry() {
   if (!mTextEntry) return;
   mTextEntry->Render(&mTextEntryBitmap);
-  const IRECT& r = mTextEntry->GetRECT();
-  const int ps = PixelScale();
-  const LICE_pixel* pixels = mTextEntryBitmap.getBits();
-  int span = mTextEntryBitmap.getRowSpan();
-  if (ps == 2) {
-    pixels = DoublePixels(&mTextEntryRetinaBuf, pixels, r.W(), r.H(), span, &span);
-    if (!pixels) return;
-  }
-  X11PutPixels(mDisplay, mWindow, mGC, VisualOf(mVisual), mDepth, pixels, r.W() * ps, r.H() * ps, span,
-               r.L * ps, r.T * ps);
+  PutOverlay(&mTextEntryBitmap, &mTextEntryRetinaBuf, mTextEntry->GetRECT());
+}
+
+void IGraphicsCocoa_vMurrel_vst3::DrawTooltip() {
+  if (!mTooltip) return;
+  mTooltip->Render(&mTooltipBitmap);
+  PutOverlay(&mTooltipBitmap, &mTooltipRetinaBuf, mTooltip->GetRECT());
 }
 
 void IGraphicsCocoa_vMurrel_vst3::setFrameSize(int w, int h) {
@@ -221,6 +249,7 @@ void IGraphicsCocoa_vMurrel_vst3::OnTimer() {
   if (!mGraphics) return;
   IRECT dirty;
   if (mGraphics->IsDirty(&dirty)) mGraphics->Draw(&dirty);
+  OnTimerTooltip();
   XFlush(mDisplay);
 }
 
@@ -241,6 +270,14 @@ void IGraphicsCocoa_vMurrel_vst3::HandleEvent(XEvent* pEvent) {
     case KeyPress:
     case KeyRelease:
       OnKeyEvent(pEvent);
+      break;
+    case EnterNotify:
+      mPointerInside = true;
+      PointerRestsAt(pEvent->xcrossing.x, pEvent->xcrossing.y);
+      break;
+    case LeaveNotify:
+      mPointerInside = false;
+      if (mTooltip) CloseTooltip();
       break;
     case ClientMessage:
       if (pEvent->xclient.message_type == mXEmbedAtom) OnXEmbedMessage(pEvent);
@@ -270,6 +307,8 @@ void IGraphicsCocoa_vMurrel_vst3::OnButtonPress(XEvent* pEvent) {
   EditorPoint(event.x, event.y, &x, &y);
   mPrevX = x;
   mPrevY = y;
+  mTooltipSuppressed = true;
+  if (mTooltip) CloseTooltip();
   if (event.button == Button4 || event.button == Button5) {
     // The wheel: one line per notch, up positive.
     endUserInput();
@@ -330,6 +369,8 @@ void IGraphicsCocoa_vMurrel_vst3::OnMotion(XEvent* pEvent) {
   EditorPoint(event.x, event.y, &x, &y);
   mPrevX = x;
   mPrevY = y;
+  mPointerInside = true;
+  PointerRestsAt(event.x, event.y);
   if (event.state & (Button1Mask | Button3Mask)) {
     if (mTextEntry) return;
     IMouseMod mod = (event.state & Button1Mask) ? KeyMouseMod(event.state) : RightButtonMouseMod(event.state);
@@ -469,4 +510,66 @@ void IGraphicsCocoa_vMurrel_vst3::RequestFocus() {
 void IGraphicsCocoa_vMurrel_vst3::OnXEmbedMessage(XEvent* pEvent) {
   const XClientMessageEvent& event = pEvent->xclient;
   if (event.data.l[1] == kXEmbedEmbeddedNotify) mEmbedder = static_cast<Window>(event.data.l[3]);
+}
+
+//--- Tooltips.
+
+void IGraphicsCocoa_vMurrel_vst3::PointerRestsAt(int deviceX, int deviceY) {
+  int x = 0, y = 0;
+  EditorPoint(deviceX, deviceY, &x, &y);
+  if (x == mRestX && y == mRestY && mRestSinceMs != 0) return;
+  mRestX = x;
+  mRestY = y;
+  mRestSinceMs = TimeUtils::GetTimeMillis();
+  mTooltipSuppressed = false;
+  if (mTooltip) CloseTooltip();
+}
+
+void IGraphicsCocoa_vMurrel_vst3::OnTimerTooltip() {
+  if (mTooltip || mTextEntry || !mPointerInside || mTooltipSuppressed || !mGraphics->TooltipsEnabled() ||
+      mGraphics->GetMouseCapture() >= 0)
+    return;
+  if (TimeUtils::GetTimeMillis() - mRestSinceMs < static_cast<uint64_t>(kTooltipDelayMs)) return;
+  const int idx = mGraphics->GetMouseControlIdx(mRestX, mRestY, true);
+  IControl* control = idx >= 0 ? mGraphics->GetControl(idx) : nullptr;
+  if (!control || !*control->GetTooltip()) return;
+  std::unique_ptr<ITooltip> tooltip(new ITooltip(control->GetTooltip(), control->GetText(), mRestX, mRestY,
+                                                 mGraphics->Width(), mGraphics->Height()));
+  const IRECT& r = tooltip->GetRECT();
+  if (r.W() <= 0 || r.H() <= 0 || !mTooltipBitmap.resize(r.W(), r.H())) return;
+  mTooltip = std::move(tooltip);
+  DrawTooltip();
+}
+
+void IGraphicsCocoa_vMurrel_vst3::CloseTooltip() {
+  IRECT under = mTooltip->GetRECT();
+  mTooltip.reset();
+  if (mGraphics) mGraphics->Draw(&under);
+  XFlush(mDisplay);
+}
+
+void IGraphicsCocoa_vMurrel_vst3::UpdateTooltips() {
+  if (mTooltip) CloseTooltip();
+}
+
+//--- Cursor and clipboard.
+
+void IGraphicsCocoa_vMurrel_vst3::SetCursorHidden(bool hidden) {
+  if (hidden) {
+    if (!mEmptyCursor) mEmptyCursor = MakeEmptyCursor(mDisplay, mWindow);
+    if (mEmptyCursor) XDefineCursor(mDisplay, mWindow, mEmptyCursor);
+  } else {
+    XUndefineCursor(mDisplay, mWindow);
+  }
+  XFlush(mDisplay);
+}
+
+void IGraphicsCocoa_vMurrel_vst3::WarpPointer(int x, int y) {
+  const int ps = PixelScale();
+  XWarpPointer(mDisplay, None, mWindow, 0, 0, 0, 0, x * ps, y * ps);
+  XFlush(mDisplay);
+}
+
+bool IGraphicsCocoa_vMurrel_vst3::GetTextFromClipboard(WDL_String* pStr) {
+  return ReadClipboardText(mDisplay, mWindow, pStr);
 }

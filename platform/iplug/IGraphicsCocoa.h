@@ -6,6 +6,7 @@
 // handler, the redraw and idle timer every 1/fps seconds through a timer; no
 // thread of its own. The class keeps the name that the editor registers.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -30,7 +31,9 @@ class IControl;
 class IGraphics;
 class IParam;
 class ITextEntry;
+class ITooltip;
 class RunLoopHandler;
+class WDL_String;
 
 // What IGraphics::OpenWindow opens into on this platform.
 struct IX11Parent {
@@ -78,6 +81,25 @@ class IGraphicsCocoa_vMurrel_vst3 {
   void endUserInput();
   const ITextEntry* GetTextEntry() const { return mTextEntry.get(); }
 
+  // The tooltip of the control under the pointer shows once the pointer has
+  // rested there a while (while the editor's tooltips are enabled) and goes
+  // when it moves, leaves, or a button is pressed.
+  static constexpr int kTooltipDelayMs = 500;
+  // Takes down a shown tooltip; the resting pointer brings the current one back.
+  void UpdateTooltips();
+  const ITooltip* GetTooltip() const { return mTooltip.get(); }
+
+  // An empty pointer image over the window while hidden.
+  void SetCursorHidden(bool hidden);
+  // The last mouse position in editor pixels, and putting the pointer there.
+  void GetMousePoint(int* pX, int* pY) const {
+    *pX = mPrevX;
+    *pY = mPrevY;
+  }
+  void WarpPointer(int x, int y);
+
+  bool GetTextFromClipboard(WDL_String* pStr);
+
   // Keys that the host hands to the view; true when the editor took them.
   bool OnHostKey(unsigned long keysym, unsigned state, const char* typed, bool pressed);
 
@@ -111,7 +133,14 @@ class IGraphicsCocoa_vMurrel_vst3 {
   // Keys the editor does not take go to the host's window, unless they came from it.
   void PassKeyToParent(union _XEvent* pEvent);
 
+  // Draws an overlay (text entry, tooltip) over the editor's pixels at rect.
+  void PutOverlay(LICE_MemBitmap* pBitmap, WDL_HeapBuf* pRetinaBuf, const IRECT& rect);
   void DrawTextEntry();
+  void DrawTooltip();
+  void OnTimerTooltip();
+  // Takes the tooltip down and redraws what lay under it.
+  void CloseTooltip();
+  void PointerRestsAt(int x, int y);
   // Closes the prompt and redraws what lay under it.
   void CloseTextEntry();
   void RequestFocus();
@@ -142,4 +171,15 @@ class IGraphicsCocoa_vMurrel_vst3 {
   std::unique_ptr<ITextEntry> mTextEntry;
   LICE_MemBitmap mTextEntryBitmap;
   WDL_HeapBuf mTextEntryRetinaBuf;
+
+  std::unique_ptr<ITooltip> mTooltip;
+  LICE_MemBitmap mTooltipBitmap;
+  WDL_HeapBuf mTooltipRetinaBuf;
+  bool mPointerInside = false;
+  // Set by a button press; the next move lets tooltips show again.
+  bool mTooltipSuppressed = false;
+  int mRestX = 0, mRestY = 0;
+  uint64_t mRestSinceMs = 0;
+
+  XWindowId mEmptyCursor = 0;
 };

@@ -7,6 +7,8 @@
 #include "platform/iplug/IGraphicsCocoa.h"
 #include "platform/lice/lice.h"
 #include "platform/os/BundleRegistry.h"
+#include "platform/os/DesktopPaths.h"
+#include "platform/os/DocumentOpener.h"
 #include "platform/os/FilePrompt.h"
 
 namespace {
@@ -86,7 +88,13 @@ void* IGraphicsMac::OpenWindow(void* pParent) {
 }
 
 void IGraphicsMac::CloseWindow() {
+  mHostSubWindow = nullptr;
   if (!mGraphicsCocoa) return;
+  // The pointer must not stay invisible over the host's window.
+  if (mCursorHidden) {
+    mGraphicsCocoa->SetCursorHidden(false);
+    IGraphics::ShowMouseCursor();
+  }
   // Events that are still on their way must find no editor.
   mGraphicsCocoa->SetGraphics(nullptr);
   delete mGraphicsCocoa;
@@ -94,6 +102,67 @@ void IGraphicsMac::CloseWindow() {
 }
 
 void* IGraphicsMac::GetWindow() { return mGraphicsCocoa; }
+
+void IGraphicsMac::AttachSubWindow(void* hostWindow) {
+  if (OpenWindow(hostWindow)) mHostSubWindow = hostWindow;
+}
+
+void IGraphicsMac::RemoveSubWindow() {
+  if (mHostSubWindow) CloseWindow();
+}
+
+void IGraphicsMac::EndUserInput() {
+  if (mGraphicsCocoa) mGraphicsCocoa->endUserInput();
+}
+
+bool IGraphicsMac::GetTextFromClipboard(WDL_String* pStr) {
+  return mGraphicsCocoa && pStr && mGraphicsCocoa->GetTextFromClipboard(pStr);
+}
+
+void IGraphicsMac::HideMouseCursor() {
+  if (mCursorHidden) return;
+  IGraphics::HideMouseCursor();
+  if (!mGraphicsCocoa) return;
+  mGraphicsCocoa->GetMousePoint(&mHiddenMousePointX, &mHiddenMousePointY);
+  mGraphicsCocoa->SetCursorHidden(true);
+}
+
+void IGraphicsMac::ShowMouseCursor() {
+  if (!mCursorHidden) return;
+  if (mGraphicsCocoa) {
+    mGraphicsCocoa->SetCursorHidden(false);
+    if (mHiddenMousePointX >= 0 && mHiddenMousePointY >= 0)
+      mGraphicsCocoa->WarpPointer(mHiddenMousePointX, mHiddenMousePointY);
+  }
+  IGraphics::ShowMouseCursor();
+}
+
+void IGraphicsMac::UpdateTooltips() {
+  if (mGraphicsCocoa) mGraphicsCocoa->UpdateTooltips();
+}
+
+bool IGraphicsMac::OpenURL(const char* url) { return OpenAddress(url); }
+
+void IGraphicsMac::HostPath(WDL_String* pPath) { ProgramFile(pPath); }
+
+void IGraphicsMac::PluginPath(WDL_String* pPath) {
+  WDL_String bundle;
+  if (*mBundleID.Get() && FindBundlePath(mBundleID.Get(), &bundle)) {
+    ParentFolder(bundle.Get(), pPath);
+  } else {
+    pPath->Set("");
+  }
+}
+
+void IGraphicsMac::AppSupportPath(WDL_String* pPath, bool isSystem) {
+  if (isSystem) {
+    SystemDataFolder(pPath);
+  } else {
+    DataHomeFolder(pPath);
+  }
+}
+
+void IGraphicsMac::SandboxSafeAppSupportPath(WDL_String* pPath) { ConfigHomeFolder(pPath); }
 
 void IGraphicsMac::GetResourcePath(WDL_String* pOut, const char* fileName) {
   if (!fileName) return;

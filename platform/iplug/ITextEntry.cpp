@@ -9,13 +9,11 @@
 #include "platform/iplug/IControl.h"
 #include "platform/iplug/IParam.h"
 #include "platform/iplug/IPlugBase.h"
+#include "platform/iplug/ITextFont.h"
 
 namespace {
 
 constexpr int kPadding = 2;
-// Characters the field holds at least (the kit's text-entry length).
-constexpr int kEntryLength = 8;
-
 LICE_pixel Pixel(const IColor& color) {
   return LICE_PremultiplyRGBA(static_cast<unsigned>(color.R), static_cast<unsigned>(color.G),
                               static_cast<unsigned>(color.B), static_cast<unsigned>(color.A));
@@ -43,12 +41,9 @@ ITextEntry::ITextEntry(IControl* pControl, IParam* pParam, const IText& text, co
     : mControl(pControl),
       mParam(pParam),
       mText(text),
-      mRECT(FieldRect(rect, text, kEntryLength)),
+      mRECT(FieldRect(rect, text, pControl ? pControl->GetTextEntryLength() : 0)),
       mString(str ? str : "") {
-  const int style = text.mStyle == IText::kStyleBold     ? kLiceFontBold
-                    : text.mStyle == IText::kStyleItalic ? kLiceFontItalic
-                                                         : kLiceFontNormal;
-  mFont.Open(text.mFont, text.mSize, style);
+  OpenTextFont(&mFont, text);
 }
 
 void ITextEntry::Type(const char* utf8) {

@@ -19,7 +19,7 @@ class ITextEntry {
   ITextEntry& operator=(const ITextEntry&) = delete;
 
   // Where the field lies, in editor pixels: the prompting rectangle, widened
-  // to hold eight characters when that is narrower.
+  // to hold the control's text-entry length in characters when that is narrower.
   const IRECT& GetRECT() const { return mRECT; }
   const char* GetString() const { return mString.Get(); }
 

@@ -1,14 +1,19 @@
 #include "platform/os/DocumentOpener.h"
 
 #include <errno.h>
+#include <strings.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include "platform/os/ProcessSpawn.h"
 
 namespace {
 
 constexpr int kStartFailed = 1;
+
+constexpr const char* kOpenableSchemes[] = {"http", "https", "file", "mailto"};
 
 }  // namespace
 
@@ -30,3 +35,16 @@ bool OpenDocument(const char* path) {
   if (!WaitForExit(intermediate, &status)) return errno == ECHILD;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
+
+bool IsOpenableAddress(const char* url) {
+  if (!url) return false;
+  const char* colon = strchr(url, ':');
+  if (!colon) return false;
+  const size_t length = static_cast<size_t>(colon - url);
+  for (const char* scheme : kOpenableSchemes) {
+    if (strlen(scheme) == length && strncasecmp(url, scheme, length) == 0) return true;
+  }
+  return false;
+}
+
+bool OpenAddress(const char* url) { return IsOpenableAddress(url) && OpenDocument(url); }

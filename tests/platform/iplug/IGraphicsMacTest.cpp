@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/iplug/IGraphicsMac.h"
@@ -9,6 +10,8 @@
 #include "platform/lice/lice.h"
 #include "platform/os/BundleRegistry.h"
 #include "tests/platform/iplug/KitTestDoubles.h"
+#include "tests/platform/os/StandInOpener.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -102,6 +105,43 @@ TEST_F(IGraphicsMacTest, WithoutAViewTheScreenBlitAnswersFalseButTheDrawBitmapIs
   IRECT area(0, 0, 454, 205);
   EXPECT_FALSE(mGraphics.Draw(&area));
   EXPECT_EQ(mGraphics.GetDrawBitmap()->getBits()[0], LICE_RGBA(255, 0, 0, 255));
+}
+
+TEST_F(IGraphicsMacTest, PathsComeFromTheBundleAndTheDesktopsBaseFolders) {
+  ScopedEnv data("XDG_DATA_HOME", "/srv/data");
+  ScopedEnv config("XDG_CONFIG_HOME", "/srv/config");
+  ScopedEnv dirs("XDG_DATA_DIRS", "/srv/share:/usr/share");
+  const struct {
+    const char* name;
+    std::function<void(WDL_String*)> query;
+    std::string expected;
+  } cases[] = {
+      {"plug-in", [this](WDL_String* p) { mGraphics.PluginPath(p); },
+       mBundle.Path().substr(0, mBundle.Path().rfind('/'))},
+      {"app support", [this](WDL_String* p) { mGraphics.AppSupportPath(p); }, "/srv/data"},
+      {"system app support", [this](WDL_String* p) { mGraphics.AppSupportPath(p, true); }, "/srv/share"},
+      {"sandbox-safe app support", [this](WDL_String* p) { mGraphics.SandboxSafeAppSupportPath(p); },
+       "/srv/config"},
+  };
+  for (const auto& c : cases) {
+    WDL_String path("unchanged");
+    c.query(&path);
+    EXPECT_EQ(std::string(path.Get()), c.expected) << c.name;
+  }
+  WDL_String host;
+  mGraphics.HostPath(&host);
+  EXPECT_EQ(std::string(host.Get()).substr(std::string(host.Get()).rfind('/') + 1), "platform_tests");
+  mGraphics.SetBundleID("com.corvane.nothing");
+  WDL_String plugin("unchanged");
+  mGraphics.PluginPath(&plugin);
+  EXPECT_STREQ(plugin.Get(), "");
+}
+
+TEST_F(IGraphicsMacTest, OpenURLHandsOnlyOpenSchemesToTheDesktop) {
+  StandInOpener opener;
+  EXPECT_FALSE(mGraphics.OpenURL("javascript:void(0)"));
+  EXPECT_TRUE(mGraphics.OpenURL("https://corvane.example/cv murrel"));
+  EXPECT_EQ(opener.WaitForCalls(1), (std::vector<std::string>{"1 https://corvane.example/cv murrel"}));
 }
 
 }  // namespace

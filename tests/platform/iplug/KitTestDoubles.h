@@ -43,16 +43,22 @@ class TestGraphics : public IGraphics {
  public:
   explicit TestGraphics(IPlugBase* plug, int w = 200, int h = 100) : IGraphics(plug, w, h) {}
 
+  using IGraphics::OpenWindow;
+
   bool DrawScreen(IRECT*, bool) override {
     ++mScreenBlits;
     return true;
   }
+  void EndUserInput() override {}
   void CreateTextEntry(IControl* pControl, const IText*, const IRECT*, const char* str, IParam*) override {
     mTextEntryControl = pControl;
     mTextEntryText = str;
   }
+  void HostPath(WDL_String*) override {}
+  void PluginPath(WDL_String*) override {}
   void GetResourcePath(WDL_String*, const char*) override {}
-  bool GetScreenSize(int*, int*) override { return false; }
+  void AppSupportPath(WDL_String*, bool) override {}
+  void SandboxSafeAppSupportPath(WDL_String*) override {}
   // Records the request and answers mPromptAnswer.
   void PromptForFile(WDL_String* pFilename, EFileAction action, WDL_String* pDir, const char* extensions) override {
     ++mFilePrompts;
@@ -61,12 +67,18 @@ class TestGraphics : public IGraphics {
     mPromptExtensions = extensions ? extensions : "(none)";
     pFilename->Set(mPromptAnswer.c_str());
   }
-  LICE_IBitmap* OSLoadBitmap(int, const char*) override { return nullptr; }
+  bool PromptForColor(IColor*, const char*) override { return false; }
+  bool OpenURL(const char*) override { return false; }
   void* OpenWindow(void*) override { return nullptr; }
   void CloseWindow() override {}
   void* GetWindow() override { return nullptr; }
+  bool GetTextFromClipboard(WDL_String*) override { return false; }
+  void UpdateTooltips() override { ++mTooltipUpdates; }
+  bool GetScreenSize(int*, int*) override { return false; }
+  LICE_IBitmap* OSLoadBitmap(int, const char*) override { return nullptr; }
 
   int mScreenBlits = 0;
+  int mTooltipUpdates = 0;
   int mFilePrompts = 0;
   EFileAction mPromptAction = kFileOpen;
   std::string mPromptDir, mPromptExtensions, mPromptAnswer;
