@@ -1,6 +1,7 @@
 #include "platform/os/X11Clipboard.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <poll.h>
 
 #include "signal/TimeUtils.h"
@@ -72,7 +73,7 @@ EAnswer Convert(Display* display, Window requestor, Atom clipboard, Atom target,
 
 }  // namespace
 
-bool ReadClipboardText(Display* display, Window requestor, WDL_String* pOut, int timeoutMs) {
+bool ReadClipboardText(Display* display, XWindowId requestor, WDL_String* pOut, int timeoutMs) {
   if (!display || !requestor || !pOut) return false;
   const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
   if (XGetSelectionOwner(display, clipboard) == None) return false;

@@ -4,13 +4,15 @@
 // awaited for a bounded time, so that an owner that never answers cannot
 // hang the editor. Main thread only, on the connection that owns requestor.
 
-#include <X11/Xlib.h>
-
 #include "platform/wdl/wdlstring.h"
+
+// Xlib's types as Xlib declares them; users of this header get none of its macros.
+typedef struct _XDisplay Display;
+using XWindowId = unsigned long;
 
 constexpr int kClipboardWaitMs = 1000;
 
 // The clipboard's text as UTF-8 into pOut; false (pOut unchanged) when
 // nobody owns the clipboard, it holds no text, the text comes in pieces
 // (the INCR protocol, for very large texts) or the owner does not answer within timeoutMs.
-bool ReadClipboardText(Display* display, Window requestor, WDL_String* pOut, int timeoutMs = kClipboardWaitMs);
+bool ReadClipboardText(Display* display, XWindowId requestor, WDL_String* pOut, int timeoutMs = kClipboardWaitMs);
