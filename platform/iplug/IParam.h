@@ -3,6 +3,8 @@
 // host's normalised [0, 1] through a power shape, with optional display texts
 // for list values.
 
+#include <atomic>
+
 #include "platform/wdl/ptrlist.h"
 #include "platform/wdl/wdlstring.h"
 
@@ -89,7 +91,9 @@ class IParam {
   double Bound(double plain) const;
 
   EParamType mType = kTypeNone;
-  double mValue = 0.0;
+  // The host's changes arrive on the audio thread and meters write from there;
+  // the editor reads and writes it on its own thread without the plug-in lock.
+  std::atomic<double> mValue{0.0};
   double mMin = 0.0;
   double mMax = 1.0;
   double mStep = 1.0;
