@@ -130,16 +130,38 @@ TEST_F(EditorInputTest, OptionClickResetsTheKnobToZeroDecibels) {
   EXPECT_DOUBLE_EQ(GainDb(), 0.0);
 }
 
-TEST_F(EditorInputTest, FastDoubleClickResetsTheKnobToZeroDecibels) {
+TEST_F(EditorInputTest, FastDoubleClickResetsTheKnobToZeroDecibelsInsideAHostEdit) {
   DragKnobUp(60);
   ASSERT_GT(GainDb(), 1.0);
+  mHandler->Clear();
   mHost->Click(CentreX(mKnob), CentreY(mKnob));
   mHost->Click(CentreX(mKnob), CentreY(mKnob));
   Pump(80);
   EXPECT_DOUBLE_EQ(GainDb(), 0.0);
+  std::vector<Call> calls;
+  for (const auto& event : mHandler->Events()) calls.push_back(event.call);
+  EXPECT_EQ(calls, (std::vector<Call>{Call::kBeginEdit, Call::kEndEdit, Call::kBeginEdit, Call::kPerformEdit,
+                                      Call::kEndEdit}));
 }
 
-TEST_F(EditorInputTest, WheelOverTheKnobStepsTheGain) {
+TEST_F(EditorInputTest, ClosingTheViewInTheMiddleOfADragEndsTheEditAndReleasesTheCapture) {
+  const int x = CentreX(mKnob), y = CentreY(mKnob);
+  mHost->MoveMouse(x, y);
+  mHost->Press(1);
+  Pump(30);
+  mHost->MoveMouse(x, y - 20);
+  Pump(30);
+  ASSERT_EQ(CountOf(Call::kBeginEdit), 1);
+  ASSERT_GE(mGraphics->GetMouseCapture(), 0);
+  CloseView();
+  EXPECT_EQ(CountOf(Call::kEndEdit), 1);
+  EXPECT_EQ(mGraphics->GetMouseCapture(), -1);
+  mHost->Release(1);
+  Pump(30);
+  EXPECT_EQ(CountOf(Call::kEndEdit), 1);
+}
+
+TEST_F(EditorInputTest, WheelOverTheKnobStepsTheGainOneHostEditPerStep) {
   mHost->MoveMouse(CentreX(mKnob), CentreY(mKnob));
   mHost->Click(CentreX(mKnob), CentreY(mKnob), 4);
   Pump(60);
@@ -149,6 +171,11 @@ TEST_F(EditorInputTest, WheelOverTheKnobStepsTheGain) {
   mHost->Click(CentreX(mKnob), CentreY(mKnob), 5);
   Pump(60);
   EXPECT_LT(GainDb(), 0.0);
+  const std::vector<Call> step = {Call::kBeginEdit, Call::kPerformEdit, Call::kEndEdit};
+  std::vector<Call> calls;
+  for (const auto& event : mHandler->Events()) calls.push_back(event.call);
+  EXPECT_EQ(calls, (std::vector<Call>{step[0], step[1], step[2], step[0], step[1], step[2], step[0], step[1],
+                                      step[2]}));
 }
 
 TEST_F(EditorInputTest, KeysReachTheControlUnderTheMouse) {

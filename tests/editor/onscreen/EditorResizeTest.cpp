@@ -1,7 +1,11 @@
 // The editor resized by the plug-in, with a host frame that answers inside
 // resizeView and one that answers later.
 
+#include "platform/iplug/IKitControls.h"
 #include "tests/editor/onscreen/OnScreenFixture.h"
+
+// Keysyms only: no Xlib macros in this file.
+#include <X11/keysym.h>
 
 using namespace Steinberg;
 
@@ -52,6 +56,22 @@ TEST_F(EditorResizeTest, HostAnsweringLaterNotifiesWithItsSizeReportOnly) {
   EXPECT_EQ(mView->onSize(&other), kResultOk);
   EXPECT_EQ(mCounting->mWindowResizes, 1);
   EXPECT_EQ(ViewSize().getWidth(), 610);
+}
+
+TEST_F(EditorResizeTest, ResizeClosesAnOpenValuePromptBeforeTheControlsGo) {
+  ASSERT_TRUE(OpenView());
+  const IRECT caption = FindControl<ICaptionControl>()->GetRECT();
+  mHost->Click(CentreX(caption), CentreY(caption));
+  Pump(80);
+  ASSERT_NE(Cocoa()->GetTextEntry(), nullptr);
+  mPlug->ResizeGUI(600, 300);
+  ASSERT_EQ(Cocoa()->GetTextEntry(), nullptr);
+  // Keys that would have finished the prompt find no deleted control.
+  mHost->FocusChild();
+  mHost->KeyTap(XK_5);
+  mHost->KeyTap(XK_Return);
+  Pump(80);
+  EXPECT_DOUBLE_EQ(GainDb(), 0.0);
 }
 
 TEST_F(EditorResizeTest, ResizeWithTheEditorClosedNotifiesAtOnce) {

@@ -181,8 +181,15 @@ X11TestHost::X11TestHost(int width, int height) {
 
 X11TestHost::~X11TestHost() {
   if (!mDisplay) return;
-  XDestroyWindow(mDisplay, mParent);
+  DestroyParent();
   XCloseDisplay(mDisplay);
+}
+
+void X11TestHost::DestroyParent() {
+  if (!mParent) return;
+  XDestroyWindow(mDisplay, mParent);
+  mParent = 0;
+  Sync();
 }
 
 void X11TestHost::Sync() { XSync(mDisplay, False); }

@@ -122,6 +122,9 @@ class X11TestHost {
   Window FindTopLevel(const char* wmClass);
   // Gives it the keyboard (there is no window manager to do it); false when it is gone.
   bool Focus(Window window);
+  // Destroys the parent window, and the plug-in's view inside it, as a host
+  // that closes its window before it removes the view.
+  void DestroyParent();
 
  private:
   void Sync();

@@ -165,13 +165,38 @@ TEST_F(IGraphicsRoutingTest, RouterAnswersFalseForADoubleClickAndTheControlDecid
   EXPECT_FALSE(mGraphics->OnMouseDblClick(200, 200, &left));
 }
 
-TEST_F(IGraphicsRoutingTest, DoubleClickOnAControlThatTakesItAsSingleIsCapturedWithoutHostEdit) {
+TEST_F(IGraphicsRoutingTest, DoubleClickOnAControlThatTakesItAsSingleIsCapturedInsideAHostEdit) {
   RecordingControl* control = Attach(IRECT(0, 0, 50, 50), 0);
   control->SetDblAsSingleClick(true);
   IMouseMod left(true);
   EXPECT_TRUE(mGraphics->OnMouseDblClick(10, 10, &left));
   EXPECT_EQ(mGraphics->GetMouseCapture(), 0);
-  EXPECT_EQ(mPlug.mEvents, (std::vector<std::string>{"control down"}));
+  mGraphics->OnMouseUp(10, 10, &left);
+  EXPECT_EQ(mPlug.mEvents, (std::vector<std::string>{"begin 0", "control down", "control up", "end 0"}));
+}
+
+TEST_F(IGraphicsRoutingTest, EveryValueAGestureSendsIsInsideOneHostEdit) {
+  const IBitmap strip(nullptr, 48, 64 * 4, 4);
+  auto* knob = new IKnobMultiControl(&mPlug, 0, 0, 0, &strip);
+  mGraphics->AttachControl(knob);
+  mGraphics->UpdateControlsFromParams();
+  IMouseMod left(true);
+  mGraphics->OnMouseWheel(10, 10, &left, 1.0);
+  EXPECT_EQ(mPlug.mEvents, (std::vector<std::string>{"begin 0", "inform 0", "end 0"}));
+  mPlug.mEvents.clear();
+  // A fast pair: the reset of its second click is sent inside an edit that its release ends.
+  mGraphics->OnMouseDown(10, 10, &left);
+  mGraphics->OnMouseUp(10, 10, &left);
+  mGraphics->OnMouseDblClick(10, 10, &left);
+  mGraphics->OnMouseUp(10, 10, &left);
+  EXPECT_EQ(mPlug.mEvents, (std::vector<std::string>{"begin 0", "end 0", "begin 0", "inform 0", "end 0"}));
+  mPlug.mEvents.clear();
+  // A release away from the control ends the edit that the press began, and only that.
+  mGraphics->OnMouseDown(10, 10, &left);
+  mGraphics->OnMouseDrag(10, 0, &left);
+  mGraphics->OnMouseUp(190, 90, &left);
+  mGraphics->OnMouseUp(190, 90, &left);
+  EXPECT_EQ(mPlug.mEvents, (std::vector<std::string>{"begin 0", "inform 0", "end 0"}));
 }
 
 TEST_F(IGraphicsRoutingTest, OptionClickResetsToTheDefaultAndPushesItToThePlugin) {
