@@ -77,6 +77,17 @@ IGraphicsCocoa_vMurrel_vst3* IGraphicsCocoa_vMurrel_vst3::Open(IGraphics* pGraph
 IGraphicsCocoa_vMurrel_vst3::IGraphicsCocoa_vMurrel_vst3(IGraphics* pGraphics, Display* display, double scale)
     : mGraphics(pGraphics), mDisplay(display), mScale(scale) {}
 
+template <class Calls>
+bool IGraphicsCocoa_vMurrel_vst3::OnWindow(Calls calls) {
+  if (mWindowGone) return false;
+  // The host may destroy its window, and ours with it, at any time; we learn
+  // of it only when its DestroyNotify is read.
+  X11ErrorTrap trap(mDisplay);
+  calls();
+  if (!trap.Ok()) mWindowGone = true;
+  return !mWindowGone;
+}
+
 bool IGraphicsCocoa_vMurrel_vst3::Create(const IX11Parent& parent) {
   const int screen = DefaultScreen(mDisplay);
   mVisual = DefaultVisual(mDisplay, screen);
@@ -110,12 +121,14 @@ bool IGraphicsCocoa_vMurrel_vst3::Create(const IX11Parent& parent) {
   mXEmbedAtom = XInternAtom(mDisplay, "_XEMBED", False);
   const Atom infoAtom = XInternAtom(mDisplay, "_XEMBED_INFO", False);
   const long info[2] = {kXEmbedVersion, kXEmbedMapped};
-  XChangeProperty(mDisplay, mWindow, infoAtom, infoAtom, 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(info), 2);
-  mGC = XCreateGC(mDisplay, mWindow, 0, nullptr);
-  // An XEmbed embedder maps us from the info above; other hosts expect us to.
-  XMapWindow(mDisplay, mWindow);
-  XFlush(mDisplay);
+  const bool made = OnWindow([&] {
+    XChangeProperty(mDisplay, mWindow, infoAtom, infoAtom, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(info), 2);
+    mGC = XCreateGC(mDisplay, mWindow, 0, nullptr);
+    // An XEmbed embedder maps us from the info above; other hosts expect us to.
+    XMapWindow(mDisplay, mWindow);
+  });
+  if (!made) return false;
 
   mRunLoop = parent.mRunLoop;
   mRunLoop->addRef();
@@ -141,11 +154,7 @@ IGraphicsCocoa_vMurrel_vst3::~IGraphicsCocoa_vMurrel_vst3() {
   mTooltip.reset();
   if (mEmptyCursor) XFreeCursor(mDisplay, mEmptyCursor);
   if (mGC) XFreeGC(mDisplay, mGC);
-  if (mWindow) {
-    // The host may have destroyed its window, and ours with it, already.
-    X11ErrorTrap trap(mDisplay);
-    XDestroyWindow(mDisplay, mWindow);
-  }
+  if (mWindow) OnWindow([this] { XDestroyWindow(mDisplay, mWindow); });
   XCloseDisplay(mDisplay);
 }
 
@@ -185,8 +194,11 @@ bool IGraphicsCocoa_vMurrel_vst3::PutBitmap(LICE_IBitmap* pBitmap, const IRECT& 
   }
   // X cannot scale an image: one of another size than the destination is clipped to it.
   const int w = std::min(imageW, dest.W() * ps), h = std::min(imageH, dest.H() * ps);
-  X11PutPixels(mDisplay, mWindow, mGC, VisualOf(mVisual), mDepth, pixels, w, h, imageSpan, dest.L * ps,
-               dest.T * ps);
+  const bool shown = OnWindow([&] {
+    X11PutPixels(mDisplay, mWindow, mGC, VisualOf(mVisual), mDepth, pixels, w, h, imageSpan, dest.L * ps,
+                 dest.T * ps);
+  });
+  if (!shown) return false;
   if (mTooltip && dest.Intersects(mTooltip->GetRECT())) DrawTooltip();
   if (mTextEntry && dest.Intersects(mTextEntry->GetRECT())) DrawTextEntry();
   return true;
@@ -200,8 +212,10 @@ void IGraphicsCocoa_vMurrel_vst3::PutOverlay(LICE_MemBitmap* pBitmap, WDL_HeapBu
     pixels = DoublePixels(pRetinaBuf, pixels, r.W(), r.H(), span, &span);
     if (!pixels) return;
   }
-  X11PutPixels(mDisplay, mWindow, mGC, VisualOf(mVisual), mDepth, pixels, r.W() * ps, r.H() * ps, span,
-               r.L * ps, r.T * ps);
+  OnWindow([&] {
+    X11PutPixels(mDisplay, mWindow, mGC, VisualOf(mVisual), mDepth, pixels, r.W() * ps, r.H() * ps, span,
+                 r.L * ps, r.T * ps);
+  });
 }
 
 void IGraphicsCocoa_vMurrel_vst3::DrawTextEntry() {
@@ -219,8 +233,7 @@ void IGraphicsCocoa_vMurrel_vst3::DrawTooltip() {
 void IGraphicsCocoa_vMurrel_vst3::setFrameSize(int w, int h) {
   WDL_MutexLock lock(mGraphics ? mGraphics->GetMutex() : nullptr);
   const int ps = PixelScale();
-  XResizeWindow(mDisplay, mWindow, static_cast<unsigned>(w * ps), static_cast<unsigned>(h * ps));
-  XFlush(mDisplay);
+  OnWindow([&] { XResizeWindow(mDisplay, mWindow, static_cast<unsigned>(w * ps), static_cast<unsigned>(h * ps)); });
 }
 
 void IGraphicsCocoa_vMurrel_vst3::SetScale(double scale) {
@@ -281,6 +294,9 @@ void IGraphicsCocoa_vMurrel_vst3::HandleEvent(XEvent* pEvent) {
       break;
     case ClientMessage:
       if (pEvent->xclient.message_type == mXEmbedAtom) OnXEmbedMessage(pEvent);
+      break;
+    case DestroyNotify:
+      OnDestroyNotify(pEvent);
       break;
     default:
       break;
@@ -502,9 +518,16 @@ void IGraphicsCocoa_vMurrel_vst3::RequestFocus() {
     XSendEvent(mDisplay, mEmbedder, False, NoEventMask, &message);
     return;
   }
-  // Without an embedder nobody hands us the keys: take the focus while the prompt is open.
+  // Without an embedder nobody hands us the keys: take the focus while the
+  // prompt is open. A window that is not viewable refuses it; that is no loss.
+  if (mWindowGone) return;
   X11ErrorTrap trap(mDisplay);
   XSetInputFocus(mDisplay, mWindow, RevertToParent, CurrentTime);
+}
+
+void IGraphicsCocoa_vMurrel_vst3::OnDestroyNotify(XEvent* pEvent) {
+  // Ours goes first when the host destroys its window (inferiors before their parents).
+  if (pEvent->xdestroywindow.window == mWindow) mWindowGone = true;
 }
 
 void IGraphicsCocoa_vMurrel_vst3::OnXEmbedMessage(XEvent* pEvent) {
@@ -555,21 +578,23 @@ void IGraphicsCocoa_vMurrel_vst3::UpdateTooltips() {
 //--- Cursor and clipboard.
 
 void IGraphicsCocoa_vMurrel_vst3::SetCursorHidden(bool hidden) {
-  if (hidden) {
-    if (!mEmptyCursor) mEmptyCursor = MakeEmptyCursor(mDisplay, mWindow);
-    if (mEmptyCursor) XDefineCursor(mDisplay, mWindow, mEmptyCursor);
-  } else {
-    XUndefineCursor(mDisplay, mWindow);
-  }
-  XFlush(mDisplay);
+  OnWindow([&] {
+    if (hidden) {
+      if (!mEmptyCursor) mEmptyCursor = MakeEmptyCursor(mDisplay, mWindow);
+      if (mEmptyCursor) XDefineCursor(mDisplay, mWindow, mEmptyCursor);
+    } else {
+      XUndefineCursor(mDisplay, mWindow);
+    }
+  });
 }
 
 void IGraphicsCocoa_vMurrel_vst3::WarpPointer(int x, int y) {
   const int ps = PixelScale();
-  XWarpPointer(mDisplay, None, mWindow, 0, 0, 0, 0, x * ps, y * ps);
-  XFlush(mDisplay);
+  OnWindow([&] { XWarpPointer(mDisplay, None, mWindow, 0, 0, 0, 0, x * ps, y * ps); });
 }
 
 bool IGraphicsCocoa_vMurrel_vst3::GetTextFromClipboard(WDL_String* pStr) {
-  return ReadClipboardText(mDisplay, mWindow, pStr);
+  bool read = false;
+  OnWindow([&] { read = ReadClipboardText(mDisplay, mWindow, pStr); });
+  return read;
 }

@@ -72,6 +72,9 @@ class IGraphicsCocoa_vMurrel_vst3 {
   // The window's size in editor pixels, under the editor lock.
   void setFrameSize(int w, int h);
   void setIsResizing(bool resizing) { mIsResizing = resizing; }
+  // True once the host destroyed its window (and ours inside it) while the
+  // view was still open: nothing is drawn any more.
+  bool IsWindowGone() const { return mWindowGone; }
   bool IsResizing() const { return mIsResizing; }
 
   // The value prompt over pTextRect; a prompt that is already open is cancelled first.
@@ -130,6 +133,11 @@ class IGraphicsCocoa_vMurrel_vst3 {
   bool OnKey(unsigned long keysym, unsigned state, const char* typed, bool pressed);
   bool OnTextEntryKey(unsigned long keysym, const char* typed);
   void OnXEmbedMessage(union _XEvent* pEvent);
+  void OnDestroyNotify(union _XEvent* pEvent);
+  // Runs X calls on our window inside an error trap; false, and the window
+  // counts as gone, when the server refused them.
+  template <class Calls>
+  bool OnWindow(Calls calls);
   // Keys the editor does not take go to the host's window, unless they came from it.
   void PassKeyToParent(union _XEvent* pEvent);
 
@@ -159,6 +167,7 @@ class IGraphicsCocoa_vMurrel_vst3 {
   Steinberg::Linux::IRunLoop* mRunLoop = nullptr;
   RunLoopHandler* mHandler = nullptr;
   bool mIsResizing = false;
+  bool mWindowGone = false;
 
   int mPrevX = 0, mPrevY = 0;  // last mouse position, editor pixels
   // Click counting for double clicks: time, place and count of the last press.
