@@ -78,6 +78,10 @@ class IControl {
   // The editor calls this right before drawing the control, so that a value
   // pushed while it draws leaves the control dirty for the next pass.
   void TakeValueFromPlug() { mValueFromPlug.store(false); }
+  // What the control's last drawing covered, which may reach beyond mRECT
+  // (text placed around a box of no height); the editor redraws it there too.
+  const IRECT& GetDrawnRECT() const { return mDrawnRECT; }
+  void SetDrawnRECT(const IRECT& rect) { mDrawnRECT = rect; }
 
   // The kit's value prompt: for a control with a parameter and prompting enabled.
   void PromptUserInput();
@@ -176,4 +180,5 @@ class IControl {
   std::atomic<bool> mValueFromPlug{false};
   // Set with it; cleared once the displays have the value.
   std::atomic<bool> mDisplaysFromPlug{false};
+  IRECT mDrawnRECT;
 };

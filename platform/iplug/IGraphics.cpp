@@ -178,9 +178,13 @@ void IGraphics::PromptUserInput(IControl* pControl, IParam* pParam, const IRECT*
 
 //--- Drawing.
 
+IRECT IGraphics::DrawArea(const IControl* pControl) { return pControl->GetRECT().Union(pControl->GetDrawnRECT()); }
+
 void IGraphics::DrawControl(IControl* pControl) {
   pControl->TakeValueFromPlug();
+  mDrawnExtent = IRECT();
   pControl->Draw(this);
+  pControl->SetDrawnRECT(mDrawnExtent);
 }
 
 bool IGraphics::Draw(IRECT* pR) {
@@ -192,14 +196,14 @@ bool IGraphics::Draw(IRECT* pR) {
     mDrawRECT = *pR;
     for (int i = 0; i < n; ++i) {
       IControl* control = mControls.Get(i);
-      if (control->IsHidden() || !pR->Intersects(control->GetRECT())) continue;
+      if (control->IsHidden() || !pR->Intersects(DrawArea(control))) continue;
       DrawControl(control);
       control->SetClean();
     }
   } else {
     IControl* background = mControls.Get(0);
     if (background->IsDirty()) {
-      mDrawRECT = background->GetRECT();
+      mDrawRECT = DrawArea(background);
       for (int i = 0; i < n; ++i) {
         IControl* control = mControls.Get(i);
         if (i > 0 && control->IsHidden()) continue;
@@ -210,11 +214,11 @@ bool IGraphics::Draw(IRECT* pR) {
       for (int i = 1; i < n; ++i) {
         IControl* dirty = mControls.Get(i);
         if (!dirty->IsDirty()) continue;
-        mDrawRECT = dirty->GetRECT();
+        mDrawRECT = DrawArea(dirty);
         for (int j = 0; j < n; ++j) {
           IControl* control = mControls.Get(j);
           if (control->IsHidden()) continue;
-          if (j == i || control->GetRECT().Intersects(mDrawRECT)) DrawControl(control);
+          if (j == i || DrawArea(control).Intersects(mDrawRECT)) DrawControl(control);
         }
         dirty->SetClean();
       }
@@ -248,7 +252,7 @@ bool IGraphics::IsDirty(IRECT* pR) {
   for (int i = 0; i < mControls.GetSize(); ++i) {
     IControl* control = mControls.Get(i);
     if (control->IsDirty()) {
-      *pR = pR->Union(control->GetRECT());
+      *pR = pR->Union(DrawArea(control));
       dirty = true;
     }
   }
@@ -282,6 +286,7 @@ bool IGraphics::DrawBitmap(const IBitmap* pBitmap, const IRECT* pR, int bmpState
       srcY = frame * pBitmap->FrameHeight();
     }
   }
+  mDrawnExtent = mDrawnExtent.Union(*pR);
   const IRECT clip = pR->Intersect(mDrawRECT);
   if (clip.Empty()) return true;
   srcX += clip.L - pR->L;
@@ -293,6 +298,7 @@ bool IGraphics::DrawBitmap(const IBitmap* pBitmap, const IRECT* pR, int bmpState
 
 bool IGraphics::FillIRect(const IColor* pColor, const IRECT* pR, const IChannelBlend* pBlend) {
   if (!pColor || !mDrawBitmap) return false;
+  mDrawnExtent = mDrawnExtent.Union(*pR);
   const IRECT clip = pR->Intersect(mDrawRECT);
   if (clip.Empty()) return true;
   LICE_FillRect(mDrawBitmap, clip.L, clip.T, clip.W(), clip.H(), LicePixel(*pColor), LiceWeight(pBlend),
@@ -338,6 +344,7 @@ bool IGraphics::DrawIText(const IText* pText, const char* str, IRECT* pR, bool m
   if (pText->mAlign == IText::kAlignCenter) x = pR->L + (pR->W() - w) / 2;
   if (pText->mAlign == IText::kAlignFar) x = pR->R - w;
   const IRECT placed(x, pR->T, x + w, pR->T + h);
+  mDrawnExtent = mDrawnExtent.Union(placed);
   const IRECT clip = placed.Intersect(mDrawRECT);
   if (clip.Empty()) return true;
   if (!mTmpBitmap->resize(w, h)) return false;
@@ -358,6 +365,29 @@ void IGraphics::ReleaseMouseCapture() {
   mMouseY = -1;
 }
 
+void IGraphics::CancelMouseInteraction() {
+  ReleaseMouseCapture();
+  EndEdits();
+}
+
+void IGraphics::BeginEdits(IControl* pControl) {
+  EndEdits();
+  if (!mPlug) return;
+  const int own = pControl->ParamIdx();
+  if (own >= 0 && mEditParams.Add(own)) mPlug->BeginInformHostOfParamChange(own);
+  for (int i = 0; i < pControl->NAuxParams(); ++i) {
+    const int aux = pControl->GetAuxParamIdx(i);
+    if (aux >= 0 && mEditParams.Add(aux)) mPlug->BeginInformHostOfParamChange(aux);
+  }
+}
+
+void IGraphics::EndEdits() {
+  if (mPlug) {
+    for (int i = 0; i < mEditParams.GetSize(); ++i) mPlug->EndInformHostOfParamChange(mEditParams.Get()[i]);
+  }
+  mEditParams.Resize(0, false);
+}
+
 int IGraphics::GetMouseControlIdx(int x, int y, bool mo) {
   for (int i = mControls.GetSize() - 1; i >= 0; --i) {
     IControl* control = mControls.Get(i);
@@ -374,7 +404,8 @@ int IGraphics::CapturedOrHit(int x, int y, bool mo) {
 
 void IGraphics::OnMouseDown(int x, int y, IMouseMod* pMod) {
   if (mMouseListener) mMouseListener->OnMouseDown(x, y, pMod);
-  ReleaseMouseCapture();
+  // A press whose release never came (the pointer left for another window) ends its edit here.
+  CancelMouseInteraction();
   const int c = GetMouseControlIdx(x, y);
   if (c < 0) return;
   mMouseCapture = c;
@@ -395,27 +426,10 @@ void IGraphics::OnMouseUp(int x, int y, IMouseMod* pMod) {
   if (mMouseListener) mMouseListener->OnMouseUp(x, y, pMod);
   const int c = CapturedOrHit(x, y, false);
   ReleaseMouseCapture();
-  if (c < 0) return;
-  IControl* control = mControls.Get(c);
-  control->OnMouseUp(x, y, pMod);
-  EndEdits(control);
-}
-
-// A control's auxiliary parameters are edited along with its own.
-void IGraphics::BeginEdits(IControl* pControl) {
-  if (!mPlug) return;
-  if (pControl->ParamIdx() >= 0) mPlug->BeginInformHostOfParamChange(pControl->ParamIdx());
-  for (int i = 0; i < pControl->NAuxParams(); ++i) {
-    if (pControl->GetAuxParamIdx(i) >= 0) mPlug->BeginInformHostOfParamChange(pControl->GetAuxParamIdx(i));
-  }
-}
-
-void IGraphics::EndEdits(IControl* pControl) {
-  if (!mPlug) return;
-  if (pControl->ParamIdx() >= 0) mPlug->EndInformHostOfParamChange(pControl->ParamIdx());
-  for (int i = 0; i < pControl->NAuxParams(); ++i) {
-    if (pControl->GetAuxParamIdx(i) >= 0) mPlug->EndInformHostOfParamChange(pControl->GetAuxParamIdx(i));
-  }
+  if (c >= 0) mControls.Get(c)->OnMouseUp(x, y, pMod);
+  // The edits that the press began, wherever the release lands; a resize may
+  // have deleted the control in between.
+  EndEdits();
 }
 
 void IGraphics::OnMouseDrag(int x, int y, IMouseMod* pMod) {
@@ -429,10 +443,13 @@ void IGraphics::OnMouseDrag(int x, int y, IMouseMod* pMod) {
 
 bool IGraphics::OnMouseDblClick(int x, int y, IMouseMod* pMod) {
   if (mMouseListener) mMouseListener->OnMouseDblClick(x, y, pMod);
-  ReleaseMouseCapture();
+  CancelMouseInteraction();
   const int c = GetMouseControlIdx(x, y);
   if (c < 0) return false;
   IControl* control = mControls.Get(c);
+  // The second click is a press like the first: what it sends is one host
+  // edit, which its release ends.
+  BeginEdits(control);
   if (control->GetDblAsSingleClick()) {
     mMouseCapture = c;
     mMouseX = x;
@@ -469,7 +486,13 @@ void IGraphics::OnMouseOut() {
 void IGraphics::OnMouseWheel(int x, int y, IMouseMod* pMod, double d) {
   if (mMouseListener) mMouseListener->OnMouseWheel(x, y, pMod, d);
   const int c = CapturedOrHit(x, y, false);
-  if (c >= 0) mControls.Get(c)->OnMouseWheel(x, y, pMod, d);
+  if (c < 0) return;
+  IControl* control = mControls.Get(c);
+  // A step outside a press is a host edit of its own; inside one it joins it.
+  const bool ownEdits = mEditParams.GetSize() == 0;
+  if (ownEdits) BeginEdits(control);
+  control->OnMouseWheel(x, y, pMod, d);
+  if (ownEdits) EndEdits();
 }
 
 bool IGraphics::OnKeyDown(int x, int y, int key, IMouseMod* pMod) {

@@ -162,6 +162,9 @@ class IGraphics {
   int GetParamIdxForPTAutomation(int x, int y);
   int GetMouseCapture() const { return mMouseCapture; }
   void ReleaseMouseCapture();
+  // For a view that closes before the release comes: ends the host edit that
+  // the press began and releases the capture.
+  void CancelMouseInteraction();
 
  protected:
   WDL_Mutex mMutex;
@@ -178,6 +181,8 @@ class IGraphics {
   int mMouseCapture = -1, mMouseOver = -1;
   int mMouseX = 0, mMouseY = 0;
   int mLastClickedParam = -1;
+  // The parameters whose host edits a press began and its release ends.
+  WDL_TypedBuf<int> mEditParams;
   bool mHandleMouseOver = false;
   bool mStrict = true;
   bool mEnableTooltips = false, mShowControlBounds = false;
@@ -193,10 +198,16 @@ class IGraphics {
   WDL_Mutex* PlugLock() const;
   // The control that a router acts on: the captured one, else the hit one; -1 for none.
   int CapturedOrHit(int x, int y, bool mo);
+  // Host edits of a control's parameter and its auxiliary ones: those of at
+  // most one press are open at a time.
   void BeginEdits(IControl* pControl);
-  void EndEdits(IControl* pControl);
+  void EndEdits();
   void DrawControl(IControl* pControl);
+  // Where a control is drawn: its box and whatever its last drawing covered.
+  static IRECT DrawArea(const IControl* pControl);
   LICE_CachedFont* CachedFont(const IText* pText);
 
   std::map<std::string, std::unique_ptr<LICE_CachedFont>> mFonts;
+  // What the drawing calls of the control being drawn covered, unclipped.
+  IRECT mDrawnExtent;
 };

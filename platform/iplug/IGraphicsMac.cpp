@@ -53,6 +53,8 @@ bool HasPngExtension(const char* name) {
 IGraphicsMac::IGraphicsMac(IPlugBase* plug, int w, int h, int fps) : IGraphics(plug, w, h, fps) {}
 
 IGraphicsMac::~IGraphicsMac() {
+  // The plug-in is going: there is no host left to end an edit with.
+  mEditParams.Resize(0, false);
   CloseWindow();
   delete mColorSpace;
   mColorSpace = nullptr;
@@ -67,6 +69,8 @@ bool IGraphicsMac::DrawScreen(IRECT* pR, bool partial) {
 
 void IGraphicsMac::Resize(int w, int h) {
   if (w == Width() && h == Height()) return;
+  // The prompt holds its control, which the resize deletes.
+  if (mGraphicsCocoa) mGraphicsCocoa->endUserInput();
   if (mGraphicsCocoa) mGraphicsCocoa->setIsResizing(true);
   IGraphics::Resize(w, h);
   if (mGraphicsCocoa) {
@@ -90,6 +94,8 @@ void* IGraphicsMac::OpenWindow(void* pParent) {
 void IGraphicsMac::CloseWindow() {
   mHostSubWindow = nullptr;
   if (!mGraphicsCocoa) return;
+  // The release of a press will not come any more.
+  CancelMouseInteraction();
   // The pointer must not stay invisible over the host's window.
   if (mCursorHidden) {
     mGraphicsCocoa->SetCursorHidden(false);

@@ -97,7 +97,9 @@ TEST_F(VuMeterControlTest, AConstantLevelIsApproachedByNineTenthsPerBlockThenRea
   for (; k <= 400 && Level() != l; ++k) {
     Feed(meter, a);
     const double expected = l + (l0 - l) * std::pow(0.9, k);
-    if (Level() != l) EXPECT_NEAR(Level(), expected, 1e-9) << k << " blocks";
+    if (Level() != l) {
+      EXPECT_NEAR(Level(), expected, 1e-9) << k << " blocks";
+    }
   }
   EXPECT_EQ(Level(), l);
   // The step falls below 1e-10 after about log(1e-10 / (0.1 x |l - l0|)) / log(0.9) blocks.

@@ -133,6 +133,8 @@ TEST_F(EditorInputTest, OptionClickResetsTheKnobToZeroDecibels) {
 TEST_F(EditorInputTest, FastDoubleClickResetsTheKnobToZeroDecibelsInsideAHostEdit) {
   DragKnobUp(60);
   ASSERT_GT(GainDb(), 1.0);
+  // Far enough from the drag's press that only the two clicks make a pair.
+  Pump(450);
   mHandler->Clear();
   mHost->Click(CentreX(mKnob), CentreY(mKnob));
   mHost->Click(CentreX(mKnob), CentreY(mKnob));
