@@ -186,8 +186,9 @@ bool IGraphicsMac::GetScreenSize(int* pWidth, int* pHeight) {
 void IGraphicsMac::PromptForFile(WDL_String* pFilename, EFileAction action, WDL_String* pDir,
                                  const char* extensions) {
   if (!pFilename) return;
-  const std::string path = PromptForFilePath(action == kFileSave ? FilePromptMode::kSave : FilePromptMode::kOpen,
-                                             pDir ? pDir->Get() : nullptr, extensions);
+  const std::string path =
+      PromptForFilePath(action == kFileSave ? FilePromptMode::kSave : FilePromptMode::kOpen,
+                        pDir ? pDir->Get() : nullptr, extensions);
   pFilename->Set(path.c_str());
   const size_t slash = path.rfind('/');
   if (pDir && slash != std::string::npos) pDir->Set(path.c_str(), slash > 0 ? static_cast<int>(slash) : 1);

@@ -25,4 +25,3 @@ struct DesktopDialogAnswer {
 
 // argv[0] is the program's name; an empty argv starts nothing.
 DesktopDialogAnswer RunDesktopDialog(const std::vector<std::string>& argv);
-

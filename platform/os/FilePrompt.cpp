@@ -66,8 +66,8 @@ std::string PromptForFilePath(FilePromptMode mode, const char* startFolder, cons
     if (answer.mOutcome == DesktopDialogAnswer::kNoProgram) continue;
     // An unknown status (a host that reaps children itself) still leaves the
     // answer: the choosers print a path only when one was chosen.
-    const bool chosen = answer.Accepted() ||
-                        (answer.mOutcome == DesktopDialogAnswer::kExited && answer.mExitStatus < 0);
+    const bool chosen =
+        answer.Accepted() || (answer.mOutcome == DesktopDialogAnswer::kExited && answer.mExitStatus < 0);
     if (!chosen) return "";
     std::string& path = answer.mOutput;
     if (!path.empty() && path.back() == '\n') path.pop_back();

@@ -1,25 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include "editor/GUIHelper9.h"
 #include "editor/IHelpButtonControl.h"
 #include "platform/iplug/IKitControls.h"
-#include "platform/lice/lice.h"
-#include "tests/platform/iplug/KitTestDoubles.h"
+#include "tests/editor/FactoryTestGraphics.h"
 
 namespace {
-
-// An editor whose bitmaps have the sizes given here (ids of this file only:
-// the bitmap cache is process-wide).
-class SizedBitmapGraphics : public TestGraphics {
- public:
-  using TestGraphics::TestGraphics;
-  LICE_IBitmap* OSLoadBitmap(int, const char* name) override {
-    int w = 0, h = 0;
-    return std::sscanf(name, "%dx%d", &w, &h) == 2 ? new LICE_MemBitmap(w, h) : nullptr;
-  }
-};
 
 class GUIHelper9Test : public ::testing::Test {
  protected:

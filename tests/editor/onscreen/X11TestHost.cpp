@@ -303,7 +303,8 @@ Window X11TestHost::FindTopLevel(const char* wmClass) {
   if (XQueryTree(mDisplay, DefaultRootWindow(mDisplay), &root, &parent, &children, &count)) {
     for (unsigned i = 0; i < count && !found; ++i) {
       XWindowAttributes attributes;
-      if (!XGetWindowAttributes(mDisplay, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+      if (!XGetWindowAttributes(mDisplay, children[i], &attributes) || attributes.map_state != IsViewable)
+        continue;
       XClassHint hint{};
       if (!XGetClassHint(mDisplay, children[i], &hint)) continue;
       if (hint.res_class && std::strcmp(hint.res_class, wmClass) == 0) found = children[i];

@@ -25,7 +25,8 @@ class ZenityFilePromptTest : public ::testing::Test {
   void SetUp() override {
     mHost.reset(new X11TestHost(100, 100));
     ASSERT_TRUE(mHost->IsOpen()) << "no X display (run under xvfb-run)";
-    ASSERT_EQ(access("/usr/bin/zenity", X_OK), 0) << "zenity is not installed (tools/install-deps.sh --tests)";
+    ASSERT_EQ(access("/usr/bin/zenity", X_OK), 0)
+        << "zenity is not installed (tools/install-deps.sh --tests)";
     unsetenv("XDG_CURRENT_DESKTOP");
     // No accessibility bus on a bare X server: GTK would wait for it.
     setenv("NO_AT_BRIDGE", "1", 1);

@@ -44,8 +44,8 @@ TEST_F(IFileSelectorControlTest, EveryChosenFileFlipsTheBoundParameter) {
   EXPECT_DOUBLE_EQ(mPlug.GetParam(0)->Value(), 60.0);
   Click();
   EXPECT_DOUBLE_EQ(mSelector->GetValue(), 0.0);
-  EXPECT_EQ(mPlug.mEvents, (std::vector<std::string>{"begin 0", "inform 0", "end 0", "begin 0", "inform 0",
-                                                      "end 0"}));
+  EXPECT_EQ(mPlug.mEvents,
+            (std::vector<std::string>{"begin 0", "inform 0", "end 0", "begin 0", "inform 0", "end 0"}));
 }
 
 TEST_F(IFileSelectorControlTest, ACancelledPromptKeepsTheLastFileAndTheValue) {

@@ -60,7 +60,8 @@ class TestGraphics : public IGraphics {
   void AppSupportPath(WDL_String*, bool) override {}
   void SandboxSafeAppSupportPath(WDL_String*) override {}
   // Records the request and answers mPromptAnswer.
-  void PromptForFile(WDL_String* pFilename, EFileAction action, WDL_String* pDir, const char* extensions) override {
+  void PromptForFile(WDL_String* pFilename, EFileAction action, WDL_String* pDir,
+                     const char* extensions) override {
     ++mFilePrompts;
     mPromptAction = action;
     mPromptDir = pDir ? pDir->Get() : "(none)";

@@ -22,8 +22,8 @@ class DesktopDialogTest : public ::testing::Test {
 TEST_F(DesktopDialogTest, PassesEveryArgumentUnchangedAndReadsTheAnswer) {
   mPrograms.Add("dialog", "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done\n");
   // Nothing here may be read by a shell: quotes, spaces, expansions, options.
-  const std::vector<std::string> argv = {"dialog", "--title=a b", "-rf", "it's \"quoted\"", "$(touch x); *",
-                                         ""};
+  const std::vector<std::string> argv = {"dialog",          "--title=a b",   "-rf",
+                                         "it's \"quoted\"", "$(touch x); *", ""};
   const DesktopDialogAnswer answer = RunDesktopDialog(argv);
   EXPECT_EQ(answer.mOutcome, DesktopDialogAnswer::kExited);
   EXPECT_TRUE(answer.Accepted());
@@ -65,8 +65,9 @@ TEST_F(DesktopDialogTest, TheDialogReadsNothingFromTheHostsInput) {
 }
 
 TEST_F(DesktopDialogTest, AnAnswerLargerThanAPipeIsReadWhole) {
-  mPrograms.Add("dialog", "i=0; while [ $i -lt 3000 ]; do echo 0123456789012345678901234567890123456789; "
-                          "i=$((i+1)); done\n");
+  mPrograms.Add("dialog",
+                "i=0; while [ $i -lt 3000 ]; do echo 0123456789012345678901234567890123456789; "
+                "i=$((i+1)); done\n");
   const DesktopDialogAnswer answer = RunDesktopDialog({"dialog"});
   EXPECT_TRUE(answer.Accepted());
   EXPECT_EQ(answer.mOutput.size(), 3000u * 41u);

@@ -13,7 +13,8 @@
 class StandInOpener {
  public:
   StandInOpener() {
-    mPrograms.Add("xdg-open", "printf '%s %s\\n' \"$#\" \"$1\" >> '" + mPrograms.Folder().Path(kRecord) + "'\n");
+    mPrograms.Add("xdg-open",
+                  "printf '%s %s\\n' \"$#\" \"$1\" >> '" + mPrograms.Folder().Path(kRecord) + "'\n");
   }
 
   // The recorded calls, once there are at least n of them or timeoutMs passed.
