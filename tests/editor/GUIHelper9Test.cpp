@@ -2,6 +2,7 @@
 
 #include "editor/GUIHelper9.h"
 #include "editor/IHelpButtonControl.h"
+#include "editor/IRolloverControls.h"
 #include "platform/iplug/IKitControls.h"
 #include "tests/editor/FactoryTestGraphics.h"
 
@@ -179,6 +180,119 @@ TEST(GUIHelper9StaticTest, FilePromptGoesThroughTheEditorsPrompt) {
     EXPECT_EQ(graphics->mPromptAction, kFileSave);
     EXPECT_EQ(graphics->mPromptDir, c.dir);
     EXPECT_EQ(graphics->mPromptExtensions, "wav");
+  }
+}
+
+// A plug-in with three size parameters whose pre-resize hook takes its
+// resize buttons out of the editor, as a plug-in with such a row must.
+class SizePlug : public IPlugBase {
+ public:
+  SizePlug()
+      : IPlugBase(3, "1-1", 0, "Sizes", "Sizes", "Tester", 0x10000, 0x73697a65, 0x74737420, 0, false, false,
+                  false, kAPIVST3) {
+    for (int i = 0; i < 3; ++i) GetParam(i)->InitBool("Size", i == 0);
+  }
+  bool GetTime(ITimeInfo*) override { return false; }
+  void BeginInformHostOfParamChange(int) override {}
+  void InformHostOfParamChange(int idx, double) override { mInformed.push_back(idx); }
+  void EndInformHostOfParamChange(int) override {}
+  void InformHostOfProgramChange() override {}
+  void PreResizeGUI() override {
+    ++mPreResizes;
+    if (mDetachButtons) GUIHelper9::DetachResizeButtons(GetGUI(), mButtons, 3);
+  }
+  void ResizeGraphics(int w, int h) override { mResizes.push_back({w, h, GetResizeFlag()}); }
+
+  struct Resize {
+    int w, h;
+    bool flag;
+  };
+  bool mDetachButtons = false;
+  IControl* mButtons[3] = {};
+  int mPreResizes = 0;
+  std::vector<int> mInformed;
+  std::vector<Resize> mResizes;
+};
+
+class GUIHelper9SizeTest : public ::testing::Test {
+ protected:
+  GUIHelper9SizeTest() {
+    mPlug.AttachGraphics(mGraphics);
+    for (int i = 0; i < 3; ++i) {
+      mButtons[i] = new IGUIResizeButtonControl2(&mPlug, 10 * i, 0, i, &mBitmap, IChannelBlend::kBlendNone,
+                                                 454 + 100 * i, 205 + 50 * i);
+      mGraphics->AttachControl(mButtons[i]);
+      mPlug.mButtons[i] = mButtons[i];
+    }
+  }
+
+  SizePlug mPlug;
+  TestGraphics* mGraphics = new TestGraphics(&mPlug, 454, 205);  // owned by mPlug
+  IBitmap mBitmap{nullptr, 10, 20, 2};
+  IGUIResizeButtonControl2* mButtons[3];
+  const int mIndices[3] = {0, 1, 2};
+};
+
+TEST_F(GUIHelper9SizeTest, ASelectedValueBelowOneDoesNothing) {
+  mPlug.GetParam(1)->Set(1.0);
+  mPlug.GetParam(2)->Set(0.99);
+  GUIHelper9::SelectGUISize(&mPlug, 2, mIndices, mButtons, 654, 305, 3);
+  EXPECT_DOUBLE_EQ(mPlug.GetParam(1)->Value(), 1.0);
+  EXPECT_TRUE(mPlug.mResizes.empty());
+  EXPECT_EQ(mGraphics->Width(), 454);
+}
+
+TEST_F(GUIHelper9SizeTest, TheSelectedSizeResetsTheOthersAndResizesTheEditor) {
+  mPlug.GetParam(2)->Set(1.0);
+  GUIHelper9::SelectGUISize(&mPlug, 2, mIndices, mButtons, 654, 305, 3);
+  // The others back to their defaults, the selected one as it was; the host is not told.
+  EXPECT_DOUBLE_EQ(mPlug.GetParam(0)->Value(), 1.0);
+  EXPECT_DOUBLE_EQ(mPlug.GetParam(1)->Value(), 0.0);
+  EXPECT_DOUBLE_EQ(mPlug.GetParam(2)->Value(), 1.0);
+  EXPECT_TRUE(mPlug.mInformed.empty());
+  ASSERT_EQ(mPlug.mResizes.size(), 1u);
+  EXPECT_EQ(mPlug.mResizes[0].w, 654);
+  EXPECT_EQ(mPlug.mResizes[0].h, 305);
+  EXPECT_TRUE(mPlug.mResizes[0].flag);  // the size differed
+  EXPECT_TRUE(mPlug.GetResizeFlag());
+  EXPECT_EQ(mGraphics->Width(), 654);
+  EXPECT_EQ(mGraphics->NControls(), 0);  // the resize deleted the buttons with the rest
+}
+
+TEST_F(GUIHelper9SizeTest, NoResizeWithoutTheButtonOrWithoutAnEditor) {
+  mPlug.GetParam(1)->Set(1.0);
+  mPlug.GetParam(2)->Set(1.0);
+  IGUIResizeButtonControl2* none[3] = {mButtons[0], mButtons[1], nullptr};
+  GUIHelper9::SelectGUISize(&mPlug, 2, mIndices, none, 654, 305, 3);
+  EXPECT_DOUBLE_EQ(mPlug.GetParam(1)->Value(), 0.0);
+  EXPECT_TRUE(mPlug.mResizes.empty());
+
+  SizePlug bare;
+  bare.GetParam(1)->Set(1.0);
+  bare.GetParam(2)->Set(1.0);
+  GUIHelper9::SelectGUISize(&bare, 1, mIndices, mButtons, 654, 305, 3);
+  EXPECT_DOUBLE_EQ(bare.GetParam(2)->Value(), 1.0);  // no editor: nothing reset
+  EXPECT_TRUE(bare.mResizes.empty());
+}
+
+TEST_F(GUIHelper9SizeTest, WithoutAClickInProgressDetachingLeavesTheButtonsAttached) {
+  GUIHelper9::DetachResizeButtons(mGraphics, mPlug.mButtons, 3);
+  EXPECT_EQ(mGraphics->NControls(), 3);
+}
+
+TEST_F(GUIHelper9SizeTest, AResizeStartedByAButtonLeavesTheDetachedButtonsAlive) {
+  mPlug.mDetachButtons = true;
+  auto* other = new RecordingControl(&mPlug, IRECT(100, 100, 110, 110));
+  mGraphics->AttachControl(other);
+  IMouseMod click(true);
+  mGraphics->OnMouseDown(15, 5, &click);  // button 1: 554 x 255
+  EXPECT_EQ(mGraphics->Width(), 554);
+  EXPECT_EQ(mGraphics->NControls(), 0);
+  // The buttons were taken out before the resize deleted the rest: they still work.
+  for (IGUIResizeButtonControl2* button : mButtons) {
+    EXPECT_FALSE(button->InClick());
+    EXPECT_EQ(button->GetPlug(), &mPlug);
+    delete button;
   }
 }
 
