@@ -38,6 +38,9 @@ class IGraphics {
   virtual void Resize(int w, int h);
   virtual bool WindowIsOpen() { return GetWindow() != nullptr; }
   virtual const char* GetGUIAPI() { return ""; }
+  // A desktop dialog with the buttons of type (kMB...); answers the button
+  // pressed (kID...), the one that backs out when no dialog could be shown.
+  virtual int ShowMessageBox(const char* text, const char* caption, int type) = 0;
   // Opens a text entry over pTextRect for the control's parameter.
   virtual void CreateTextEntry(IControl* pControl, const IText* pText, const IRECT* pTextRect,
                                const char* str, IParam* pParam) = 0;
@@ -46,6 +49,7 @@ class IGraphics {
   virtual void HostPath(WDL_String* pPath) = 0;
   // The folder that holds the plug-in's bundle.
   virtual void PluginPath(WDL_String* pPath) = 0;
+  virtual void DesktopPath(WDL_String* pPath) = 0;
   // Full path of a bundle resource into pOut; pOut unchanged when there is none.
   virtual void GetResourcePath(WDL_String* pOut, const char* fileName) = 0;
   // The bundle's resource folder without a trailing "/", or "".
@@ -85,6 +89,10 @@ class IGraphics {
   virtual void UpdateTooltips() = 0;
   virtual bool GetScreenSize(int* pWidth, int* pHeight) = 0;
   virtual LICE_IBitmap* OSLoadBitmap(int id, const char* name) = 0;
+
+  // Message box types and answers, with the desktop's usual numbers.
+  enum EMessageBoxType { kMB_OK = 0, kMB_OKCANCEL = 1, kMB_YESNOCANCEL = 3, kMB_YESNO = 4, kMB_RETRYCANCEL = 5 };
+  enum EMessageBoxResult { kIDOK = 1, kIDCANCEL = 2, kIDRETRY = 4, kIDYES = 6, kIDNO = 7 };
 
   void EnableTooltips(bool enable);
   bool TooltipsEnabled() const { return mEnableTooltips; }

@@ -7,6 +7,7 @@
 #include "platform/iplug/IGraphicsCocoa.h"
 #include "platform/lice/lice.h"
 #include "platform/os/BundleRegistry.h"
+#include "platform/os/DesktopMessageBox.h"
 #include "platform/os/DesktopPaths.h"
 #include "platform/os/DocumentOpener.h"
 #include "platform/os/FilePrompt.h"
@@ -149,6 +150,39 @@ void IGraphicsMac::UpdateTooltips() {
 
 bool IGraphicsMac::OpenURL(const char* url) { return OpenAddress(url); }
 
+int IGraphicsMac::ShowMessageBox(const char* text, const char* caption, int type) {
+  MessageBoxButtons buttons = MessageBoxButtons::kOk;
+  switch (type) {
+    case kMB_OKCANCEL:
+      buttons = MessageBoxButtons::kOkCancel;
+      break;
+    case kMB_YESNOCANCEL:
+      buttons = MessageBoxButtons::kYesNoCancel;
+      break;
+    case kMB_YESNO:
+      buttons = MessageBoxButtons::kYesNo;
+      break;
+    case kMB_RETRYCANCEL:
+      buttons = MessageBoxButtons::kRetryCancel;
+      break;
+    default:
+      break;
+  }
+  switch (ShowDesktopMessageBox(text, caption, buttons)) {
+    case MessageBoxAnswer::kOk:
+      return kIDOK;
+    case MessageBoxAnswer::kYes:
+      return kIDYES;
+    case MessageBoxAnswer::kNo:
+      return kIDNO;
+    case MessageBoxAnswer::kRetry:
+      return kIDRETRY;
+    case MessageBoxAnswer::kCancel:
+      break;
+  }
+  return kIDCANCEL;
+}
+
 void IGraphicsMac::HostPath(WDL_String* pPath) { ProgramFile(pPath); }
 
 void IGraphicsMac::PluginPath(WDL_String* pPath) {
@@ -159,6 +193,8 @@ void IGraphicsMac::PluginPath(WDL_String* pPath) {
     pPath->Set("");
   }
 }
+
+void IGraphicsMac::DesktopPath(WDL_String* pPath) { DesktopFolder(pPath); }
 
 void IGraphicsMac::AppSupportPath(WDL_String* pPath, bool isSystem) {
   if (isSystem) {

@@ -26,11 +26,16 @@ class IGraphicsMac : public IGraphics {
   // The view is flagged as resizing while the surfaces are replaced, then takes the new size.
   void Resize(int w, int h) override;
   const char* GetGUIAPI() override { return "Cocoa GUI"; }
+  // zenity or kdialog (platform/os/DesktopMessageBox.h); it needs no open view.
+  // An unknown type shows OK alone.
+  int ShowMessageBox(const char* text, const char* caption, int type) override;
   // Text entry lives in the view; without an open view nothing opens.
   void CreateTextEntry(IControl* pControl, const IText* pText, const IRECT* pTextRect, const char* str,
                        IParam* pParam) override;
   void HostPath(WDL_String* pPath) override;
   void PluginPath(WDL_String* pPath) override;
+  // XDG_DESKTOP_DIR as the desktop's xdg-user-dir tells it, else ~/Desktop.
+  void DesktopPath(WDL_String* pPath) override;
   // "<bundle>/Contents/Resources/<name>.<type>", where name is the last path
   // component without its extension and type the text after the last "."
   // (the whole name when there is no "."); pOut unchanged when no such file.

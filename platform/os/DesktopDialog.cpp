@@ -5,6 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "platform/os/ProcessSpawn.h"
 
 namespace {
@@ -63,4 +66,9 @@ DesktopDialogAnswer RunDesktopDialog(const std::vector<std::string>& argv) {
   answer.mOutcome = DesktopDialogAnswer::kExited;
   answer.mExitStatus = WEXITSTATUS(status);
   return answer;
+}
+
+bool PrefersKdialog() {
+  const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
+  return desktop && std::strstr(desktop, "KDE");
 }

@@ -25,3 +25,7 @@ struct DesktopDialogAnswer {
 
 // argv[0] is the program's name; an empty argv starts nothing.
 DesktopDialogAnswer RunDesktopDialog(const std::vector<std::string>& argv);
+
+// The desktop's own dialog program comes first: kdialog on a KDE desktop
+// (XDG_CURRENT_DESKTOP names KDE), zenity elsewhere.
+bool PrefersKdialog();

@@ -5,7 +5,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
+
+#include "platform/os/DesktopDialog.h"
 
 namespace {
 
@@ -69,6 +72,20 @@ void SystemDataFolder(WDL_String* pOut) {
     entry = end ? end + 1 : nullptr;
   }
   pOut->Set("/usr/local/share");
+}
+
+void DesktopFolder(WDL_String* pOut) {
+  DesktopDialogAnswer answer = RunDesktopDialog({"xdg-user-dir", "DESKTOP"});
+  std::string& folder = answer.mOutput;
+  while (!folder.empty() && (folder.back() == '\n' || folder.back() == '\r')) folder.pop_back();
+  // Only a whole answer of one absolute path counts.
+  const bool answered = answer.mOutcome == DesktopDialogAnswer::kExited && answer.mExitStatus <= 0;
+  if (answered && IsAbsolute(folder.c_str()) && folder.find('\n') == std::string::npos) {
+    SetFolder(pOut, folder.c_str());
+    return;
+  }
+  HomeFolder(pOut);
+  if (pOut->GetLength() > 0) pOut->Append("/Desktop");
 }
 
 void ProgramFile(WDL_String* pOut) {

@@ -14,6 +14,9 @@ void DataHomeFolder(WDL_String* pOut);
 void ConfigHomeFolder(WDL_String* pOut);
 // The first absolute entry of $XDG_DATA_DIRS, else /usr/local/share.
 void SystemDataFolder(WDL_String* pOut);
+// What the desktop's xdg-user-dir answers for DESKTOP (XDG_DESKTOP_DIR of
+// the user's user-dirs.dirs), else ~/Desktop; the program runs without a shell.
+void DesktopFolder(WDL_String* pOut);
 // The running program's file (the host's); empty when the system does not tell.
 void ProgramFile(WDL_String* pOut);
 // The folder that holds path (a file or a folder), or "" when path has none.

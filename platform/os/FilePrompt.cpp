@@ -1,7 +1,5 @@
 #include "platform/os/FilePrompt.h"
 
-#include <cstdlib>
-#include <cstring>
 #include <sstream>
 #include <vector>
 
@@ -48,11 +46,6 @@ std::vector<std::string> KdialogArgs(FilePromptMode mode, const std::string& fol
   return args;
 }
 
-bool OnKdeDesktop() {
-  const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
-  return desktop && std::strstr(desktop, "KDE");
-}
-
 }  // namespace
 
 std::string PromptForFilePath(FilePromptMode mode, const char* startFolder, const char* extensions) {
@@ -60,7 +53,7 @@ std::string PromptForFilePath(FilePromptMode mode, const char* startFolder, cons
   const std::string patterns = FilterPatterns(extensions);
   std::vector<std::string> choosers[2] = {ZenityArgs(mode, folder, patterns),
                                           KdialogArgs(mode, folder, patterns)};
-  if (OnKdeDesktop()) std::swap(choosers[0], choosers[1]);
+  if (PrefersKdialog()) std::swap(choosers[0], choosers[1]);
   for (const std::vector<std::string>& args : choosers) {
     DesktopDialogAnswer answer = RunDesktopDialog(args);
     if (answer.mOutcome == DesktopDialogAnswer::kNoProgram) continue;

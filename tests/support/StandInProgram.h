@@ -6,7 +6,9 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/TempFolder.h"
 
@@ -33,6 +35,23 @@ class StandInPrograms {
     mFolder.Write(name, "#!/bin/sh\n" + script);
     chmod(mFolder.Path(name).c_str(), 0755);
   }
+  // A program that records its arguments, one per line, then prints answer
+  // and exits with status.
+  void AddRecording(const std::string& name, const std::string& answer, int status = 0) const {
+    mFolder.Write(name + ".answer", answer);
+    Add(name, "printf '%s\\n' \"$0\" \"$@\" > '" + mFolder.Path(name + ".args") + "'\n/bin/cat '" +
+                  mFolder.Path(name + ".answer") + "'\nexit " + std::to_string(status) + "\n");
+  }
+  // The arguments a recording program was last started with, its own name
+  // first (without folder); empty when it never ran.
+  std::vector<std::string> ArgsOf(const std::string& name) const {
+    std::vector<std::string> args;
+    std::istringstream lines(mFolder.Read(name + ".args"));
+    for (std::string line; std::getline(lines, line);) args.push_back(line);
+    if (!args.empty()) args[0] = args[0].substr(args[0].rfind('/') + 1);
+    return args;
+  }
+
   // Only the stand-ins' folder stays on PATH: no real program is found, and a
   // stand-in names the system tools it uses by their full path.
   void HideOthers() const { setenv("PATH", mFolder.Path().c_str(), 1); }

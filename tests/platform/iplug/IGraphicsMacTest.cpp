@@ -12,6 +12,7 @@
 #include "tests/platform/iplug/KitTestDoubles.h"
 #include "tests/platform/os/StandInOpener.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/StandInProgram.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -135,6 +136,41 @@ TEST_F(IGraphicsMacTest, PathsComeFromTheBundleAndTheDesktopsBaseFolders) {
   WDL_String plugin("unchanged");
   mGraphics.PluginPath(&plugin);
   EXPECT_STREQ(plugin.Get(), "");
+}
+
+TEST_F(IGraphicsMacTest, MessageBoxAnswersTheKitsNumberOfTheButtonPressed) {
+  ScopedEnv desktop("XDG_CURRENT_DESKTOP", nullptr);
+  StandInPrograms programs;
+  programs.HideOthers();
+  const struct {
+    int type;
+    int status;
+    const char* output;
+    int expected;
+  } cases[] = {{IGraphics::kMB_OK, 0, "", IGraphics::kIDOK},
+               {IGraphics::kMB_OKCANCEL, 1, "", IGraphics::kIDCANCEL},
+               {IGraphics::kMB_YESNO, 0, "", IGraphics::kIDYES},
+               {IGraphics::kMB_YESNOCANCEL, 1, "", IGraphics::kIDNO},
+               {IGraphics::kMB_YESNOCANCEL, 1, "Cancel\n", IGraphics::kIDCANCEL},
+               {IGraphics::kMB_RETRYCANCEL, 0, "", IGraphics::kIDRETRY},
+               {99, 1, "", IGraphics::kIDOK}};  // an unknown type shows OK alone
+  for (const auto& c : cases) {
+    programs.AddRecording("zenity", c.output, c.status);
+    EXPECT_EQ(mGraphics.ShowMessageBox("Reset the gain?", "CV Murrel", c.type), c.expected) << "type " << c.type;
+  }
+  EXPECT_EQ(programs.ArgsOf("zenity")[1], "--info");
+}
+
+TEST_F(IGraphicsMacTest, DesktopPathComesFromXdgUserDir) {
+  ScopedEnv home("HOME", "/home/tester");
+  StandInPrograms programs;
+  programs.HideOthers();
+  WDL_String path;
+  mGraphics.DesktopPath(&path);
+  EXPECT_STREQ(path.Get(), "/home/tester/Desktop");
+  programs.AddRecording("xdg-user-dir", "/home/tester/Bureau\n");
+  mGraphics.DesktopPath(&path);
+  EXPECT_STREQ(path.Get(), "/home/tester/Bureau");
 }
 
 TEST_F(IGraphicsMacTest, OpenURLHandsOnlyOpenSchemesToTheDesktop) {

@@ -50,12 +50,14 @@ class TestGraphics : public IGraphics {
     return true;
   }
   void EndUserInput() override {}
+  int ShowMessageBox(const char*, const char*, int) override { return kIDCANCEL; }
   void CreateTextEntry(IControl* pControl, const IText*, const IRECT*, const char* str, IParam*) override {
     mTextEntryControl = pControl;
     mTextEntryText = str;
   }
   void HostPath(WDL_String*) override {}
   void PluginPath(WDL_String*) override {}
+  void DesktopPath(WDL_String*) override {}
   void GetResourcePath(WDL_String*, const char*) override {}
   void AppSupportPath(WDL_String*, bool) override {}
   void SandboxSafeAppSupportPath(WDL_String*) override {}

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/StandInProgram.h"
 
 namespace {
 
@@ -68,6 +69,31 @@ TEST(DesktopPathsTest, WithoutHomeTheUsersHomeComesFromThePasswordDatabase) {
   while (expected.size() > 1 && expected.back() == '/') expected.pop_back();
   EXPECT_EQ(Folder(HomeFolder), expected);
   EXPECT_EQ(Folder(DataHomeFolder), expected + "/.local/share");
+}
+
+TEST(DesktopPathsTest, DesktopFolderIsWhatXdgUserDirAnswersElseTheDefault) {
+  ScopedEnv home("HOME", kHome);
+  StandInPrograms programs;
+  programs.HideOthers();
+  const struct {
+    const char* answer;  // null: no xdg-user-dir
+    int status;
+    const char* expected;
+  } cases[] = {{"/home/tester/Schreibtisch\n", 0, "/home/tester/Schreibtisch"},
+               {"/srv/my desk/\n", 0, "/srv/my desk"},
+               {"relative/desk\n", 0, "/home/tester/Desktop"},
+               {"", 0, "/home/tester/Desktop"},
+               {"/srv/desk\n", 1, "/home/tester/Desktop"},
+               {"/srv/a\n/srv/b\n", 0, "/home/tester/Desktop"},
+               {nullptr, 0, "/home/tester/Desktop"}};
+  for (const auto& c : cases) {
+    unlink(programs.Folder().Path("xdg-user-dir").c_str());
+    if (c.answer) programs.AddRecording("xdg-user-dir", c.answer, c.status);
+    EXPECT_EQ(Folder(DesktopFolder), c.expected) << (c.answer ? c.answer : "(none)");
+    if (c.answer) {
+      EXPECT_EQ(programs.ArgsOf("xdg-user-dir"), (std::vector<std::string>{"xdg-user-dir", "DESKTOP"}));
+    }
+  }
 }
 
 TEST(DesktopPathsTest, ProgramFileIsTheRunningExecutable) {

@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <sstream>
 
 #include "platform/os/FilePrompt.h"
 #include "tests/support/StandInProgram.h"
 
 namespace {
 
-// Stand-in choosers: each records its arguments, one per line, then prints
-// the prepared answer and exits with the prepared status.
+// Stand-in choosers (StandInPrograms::AddRecording) on a PATH of their own.
 class FilePromptTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -25,21 +23,6 @@ class FilePromptTest : public ::testing::Test {
     } else {
       unsetenv("XDG_CURRENT_DESKTOP");
     }
-  }
-
-  void AddChooser(const std::string& name, const std::string& answer, int status = 0) {
-    const TempFolder& folder = mPrograms.Folder();
-    folder.Write(name + ".answer", answer);
-    mPrograms.Add(name, "printf '%s\\n' \"$0\" \"$@\" > '" + folder.Path(name + ".args") + "'\n/bin/cat '" +
-                            folder.Path(name + ".answer") + "'\nexit " + std::to_string(status) + "\n");
-  }
-  // The arguments a chooser was started with, its own name first (without folder).
-  std::vector<std::string> ArgsOf(const std::string& name) const {
-    std::vector<std::string> args;
-    std::istringstream lines(mPrograms.Folder().Read(name + ".args"));
-    for (std::string line; std::getline(lines, line);) args.push_back(line);
-    if (!args.empty()) args[0] = args[0].substr(args[0].rfind('/') + 1);
-    return args;
   }
 
   StandInPrograms mPrograms;
@@ -72,16 +55,16 @@ TEST_F(FilePromptTest, ZenityIsAskedForTheModeFolderAndExtensions) {
        {"zenity", "--file-selection", "--filename=-rf; a b/", "--file-filter=*.txt | *.txt"}},
   };
   for (const auto& c : cases) {
-    AddChooser("zenity", "/x\n");
+    mPrograms.AddRecording("zenity", "/x\n");
     EXPECT_EQ(PromptForFilePath(c.mode, c.folder, c.extensions), "/x");
-    EXPECT_EQ(ArgsOf("zenity"), c.args) << (c.folder ? c.folder : "(null)");
+    EXPECT_EQ(mPrograms.ArgsOf("zenity"), c.args) << (c.folder ? c.folder : "(null)");
   }
 }
 
 TEST_F(FilePromptTest, TheChosenPathComesBackUnchanged) {
   const char* paths[] = {"/tmp/a folder/take 1.wav", "/tmp/it's \"quoted\" $(x) ;.wav", "-rf", "/tmp/-n"};
   for (const char* path : paths) {
-    AddChooser("zenity", std::string(path) + "\n");
+    mPrograms.AddRecording("zenity", std::string(path) + "\n");
     EXPECT_EQ(PromptForFilePath(FilePromptMode::kOpen, nullptr, nullptr), path);
   }
 }
@@ -92,7 +75,7 @@ TEST_F(FilePromptTest, ACancelOrAFailureIsNoFile) {
     int status;
   } cases[] = {{"", 1}, {"/tmp/ignored\n", 1}, {"", 0}, {"", 5}, {"/tmp/ignored\n", 255}};
   for (const auto& c : cases) {
-    AddChooser("zenity", c.answer, c.status);
+    mPrograms.AddRecording("zenity", c.answer, c.status);
     EXPECT_EQ(PromptForFilePath(FilePromptMode::kSave, "/tmp", "wav"), "") << c.status;
   }
 }
@@ -114,15 +97,15 @@ TEST_F(FilePromptTest, KdialogServesWhenZenityIsMissing) {
       {FilePromptMode::kOpen, "-rf", "", {"kdialog", "--getopenfilename", "./-rf"}},
   };
   for (const auto& c : cases) {
-    AddChooser("kdialog", "/chosen by kde\n");
+    mPrograms.AddRecording("kdialog", "/chosen by kde\n");
     EXPECT_EQ(PromptForFilePath(c.mode, c.folder, c.extensions), "/chosen by kde");
-    EXPECT_EQ(ArgsOf("kdialog"), c.args);
+    EXPECT_EQ(mPrograms.ArgsOf("kdialog"), c.args);
   }
 }
 
 TEST_F(FilePromptTest, AKdeDesktopAsksKdialogFirst) {
-  AddChooser("zenity", "/from zenity\n");
-  AddChooser("kdialog", "/from kdialog\n");
+  mPrograms.AddRecording("zenity", "/from zenity\n");
+  mPrograms.AddRecording("kdialog", "/from kdialog\n");
   EXPECT_EQ(PromptForFilePath(FilePromptMode::kOpen, nullptr, nullptr), "/from zenity");
   setenv("XDG_CURRENT_DESKTOP", "KDE", 1);
   EXPECT_EQ(PromptForFilePath(FilePromptMode::kOpen, nullptr, nullptr), "/from kdialog");
