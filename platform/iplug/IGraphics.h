@@ -62,8 +62,8 @@ class IGraphics {
   // a folder (pDir may be null); extensions such as "wav aif" filter the
   // list. pFilename receives the chosen path, or "" when none was chosen;
   // *pDir then becomes the chosen file's folder.
-  virtual void PromptForFile(WDL_String* pFilename, EFileAction action = kFileOpen, WDL_String* pDir = nullptr,
-                             const char* extensions = "") = 0;
+  virtual void PromptForFile(WDL_String* pFilename, EFileAction action = kFileOpen,
+                             WDL_String* pDir = nullptr, const char* extensions = "") = 0;
   virtual bool PromptForColor(IColor* pColor, const char* prompt = "") = 0;
   // Hands an http, https, file or mailto address to the desktop; false for
   // any other address or when the opener could not be started.
@@ -91,7 +91,13 @@ class IGraphics {
   virtual LICE_IBitmap* OSLoadBitmap(int id, const char* name) = 0;
 
   // Message box types and answers, with the desktop's usual numbers.
-  enum EMessageBoxType { kMB_OK = 0, kMB_OKCANCEL = 1, kMB_YESNOCANCEL = 3, kMB_YESNO = 4, kMB_RETRYCANCEL = 5 };
+  enum EMessageBoxType {
+    kMB_OK = 0,
+    kMB_OKCANCEL = 1,
+    kMB_YESNOCANCEL = 3,
+    kMB_YESNO = 4,
+    kMB_RETRYCANCEL = 5
+  };
   enum EMessageBoxResult { kIDOK = 1, kIDCANCEL = 2, kIDRETRY = 4, kIDYES = 6, kIDNO = 7 };
 
   void EnableTooltips(bool enable);

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/iplug/IGraphics.h"
 #include "platform/iplug/IControl.h"
+#include "platform/iplug/IGraphics.h"
 #include "platform/iplug/ITextEntry.h"
 #include "platform/iplug/ITooltip.h"
 #include "platform/os/RunLoopHandler.h"
@@ -204,7 +204,8 @@ bool IGraphicsCocoa_vMurrel_vst3::PutBitmap(LICE_IBitmap* pBitmap, const IRECT& 
   return true;
 }
 
-void IGraphicsCocoa_vMurrel_vst3::PutOverlay(LICE_MemBitmap* pBitmap, WDL_HeapBuf* pRetinaBuf, const IRECT& r) {
+void IGraphicsCocoa_vMurrel_vst3::PutOverlay(LICE_MemBitmap* pBitmap, WDL_HeapBuf* pRetinaBuf,
+                                             const IRECT& r) {
   const int ps = PixelScale();
   const LICE_pixel* pixels = pBitmap->getBits();
   int span = pBitmap->getRowSpan();
@@ -233,7 +234,9 @@ void IGraphicsCocoa_vMurrel_vst3::DrawTooltip() {
 void IGraphicsCocoa_vMurrel_vst3::setFrameSize(int w, int h) {
   WDL_MutexLock lock(mGraphics ? mGraphics->GetMutex() : nullptr);
   const int ps = PixelScale();
-  OnWindow([&] { XResizeWindow(mDisplay, mWindow, static_cast<unsigned>(w * ps), static_cast<unsigned>(h * ps)); });
+  OnWindow([&] {
+    XResizeWindow(mDisplay, mWindow, static_cast<unsigned>(w * ps), static_cast<unsigned>(h * ps));
+  });
 }
 
 void IGraphicsCocoa_vMurrel_vst3::SetScale(double scale) {

@@ -46,7 +46,8 @@ std::vector<std::string> ZenityArgs(const std::string& text, const std::string& 
   args.push_back(std::string("--ok-label=") + question.mYes);
   args.push_back(std::string("--cancel-label=") + question.mNo);
   // zenity's third button prints its label and exits 1, like No.
-  if (buttons == MessageBoxButtons::kYesNoCancel) args.push_back(std::string("--extra-button=") + kCancelLabel);
+  if (buttons == MessageBoxButtons::kYesNoCancel)
+    args.push_back(std::string("--extra-button=") + kCancelLabel);
   return args;
 }
 
@@ -76,7 +77,8 @@ MessageBoxAnswer ZenityAnswer(const DesktopDialogAnswer& answer, MessageBoxButto
   const Question question = QuestionOf(buttons);
   if (answer.mExitStatus == 0) return question.mYesAnswer;
   if (answer.mExitStatus == 1) {
-    const bool third = buttons == MessageBoxButtons::kYesNoCancel && answer.mOutput.rfind(kCancelLabel, 0) == 0;
+    const bool third =
+        buttons == MessageBoxButtons::kYesNoCancel && answer.mOutput.rfind(kCancelLabel, 0) == 0;
     return third ? MessageBoxAnswer::kCancel : question.mNoAnswer;
   }
   return BackingOut(buttons);
@@ -95,7 +97,7 @@ MessageBoxAnswer KdialogAnswer(const DesktopDialogAnswer& answer, MessageBoxButt
 MessageBoxAnswer ShowDesktopMessageBox(const char* text, const char* caption, MessageBoxButtons buttons) {
   const std::string body = text ? text : "", title = caption ? caption : "";
   std::pair<std::vector<std::string>, bool> dialogs[2] = {{ZenityArgs(body, title, buttons), false},
-                                                         {KdialogArgs(body, title, buttons), true}};
+                                                          {KdialogArgs(body, title, buttons), true}};
   if (PrefersKdialog()) std::swap(dialogs[0], dialogs[1]);
   for (const auto& dialog : dialogs) {
     const DesktopDialogAnswer answer = RunDesktopDialog(dialog.first);

@@ -15,4 +15,5 @@ constexpr int kClipboardWaitMs = 1000;
 // The clipboard's text as UTF-8 into pOut; false (pOut unchanged) when
 // nobody owns the clipboard, it holds no text, the text comes in pieces
 // (the INCR protocol, for very large texts) or the owner does not answer within timeoutMs.
-bool ReadClipboardText(Display* display, XWindowId requestor, WDL_String* pOut, int timeoutMs = kClipboardWaitMs);
+bool ReadClipboardText(Display* display, XWindowId requestor, WDL_String* pOut,
+                       int timeoutMs = kClipboardWaitMs);

@@ -16,7 +16,9 @@
 
 namespace {
 
-constexpr const char* kText = "Gain \xE2\x88\x92" "6 dB; 'quoted' \"twice\" -n \xC3\xBC";
+constexpr const char* kText =
+    "Gain \xE2\x88\x92"
+    "6 dB; 'quoted' \"twice\" -n \xC3\xBC";
 
 enum class EOwner { kUtf8, kLatin1Only };
 

@@ -38,7 +38,8 @@ class EditorTooltipTest : public OnScreenFixture {
     const int w = mGraphics->Width(), h = mGraphics->Height();
     const std::vector<unsigned> window = WindowPixels();
     LICE_MemBitmap shot(w, h);
-    for (int i = 0; i < w * h; ++i) shot.getBits()[(i / w) * shot.getRowSpan() + i % w] = window[i] | 0xFF000000u;
+    for (int i = 0; i < w * h; ++i)
+      shot.getBits()[(i / w) * shot.getRowSpan() + i % w] = window[i] | 0xFF000000u;
     EXPECT_TRUE(LICE_WritePNG(path, &shot));
   }
 

@@ -17,7 +17,9 @@ constexpr int kX = 0, kY = 1;
 // Two parameters, as a plug-in with a two-axis control has them; its editor follows both.
 class XYPlug : public IPlugVST3 {
  public:
-  XYPlug() : IPlugVST3(2, "1-1", 0, "XY", "XY", "Tester", 0x10000, 0x58595450, 0x54737420, 0, false, false, false) {
+  XYPlug()
+      : IPlugVST3(2, "1-1", 0, "XY", "XY", "Tester", 0x10000, 0x58595450, 0x54737420, 0, false, false,
+                  false) {
     GetParam(kX)->InitDouble("Pan", 0.0, -1.0, 1.0, 0.01);
     GetParam(kY)->InitDouble("Depth", 50.0, 0.0, 100.0, 1.0, "%");
   }

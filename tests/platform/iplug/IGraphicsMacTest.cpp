@@ -156,7 +156,8 @@ TEST_F(IGraphicsMacTest, MessageBoxAnswersTheKitsNumberOfTheButtonPressed) {
                {99, 1, "", IGraphics::kIDOK}};  // an unknown type shows OK alone
   for (const auto& c : cases) {
     programs.AddRecording("zenity", c.output, c.status);
-    EXPECT_EQ(mGraphics.ShowMessageBox("Reset the gain?", "CV Murrel", c.type), c.expected) << "type " << c.type;
+    EXPECT_EQ(mGraphics.ShowMessageBox("Reset the gain?", "CV Murrel", c.type), c.expected)
+        << "type " << c.type;
   }
   EXPECT_EQ(programs.ArgsOf("zenity")[1], "--info");
 }

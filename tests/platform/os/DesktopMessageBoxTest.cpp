@@ -1,7 +1,6 @@
-#include "platform/os/DesktopMessageBox.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/os/DesktopMessageBox.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/StandInProgram.h"
 
@@ -25,13 +24,14 @@ TEST_F(DesktopMessageBoxTest, ZenityGetsTextAndCaptionAsArgumentsOfTheirOwnUncha
     std::vector<std::string> args;
   } cases[] = {
       {MessageBoxButtons::kOk,
-       {"zenity", "--info", "--no-markup", std::string("--title=") + kCaption, std::string("--text=") + kText}},
+       {"zenity", "--info", "--no-markup", std::string("--title=") + kCaption,
+        std::string("--text=") + kText}},
       {MessageBoxButtons::kOkCancel,
-       {"zenity", "--question", "--no-markup", std::string("--title=") + kCaption, std::string("--text=") + kText,
-        "--ok-label=OK", "--cancel-label=Cancel"}},
+       {"zenity", "--question", "--no-markup", std::string("--title=") + kCaption,
+        std::string("--text=") + kText, "--ok-label=OK", "--cancel-label=Cancel"}},
       {MessageBoxButtons::kYesNoCancel,
-       {"zenity", "--question", "--no-markup", std::string("--title=") + kCaption, std::string("--text=") + kText,
-        "--ok-label=Yes", "--cancel-label=No", "--extra-button=Cancel"}},
+       {"zenity", "--question", "--no-markup", std::string("--title=") + kCaption,
+        std::string("--text=") + kText, "--ok-label=Yes", "--cancel-label=No", "--extra-button=Cancel"}},
   };
   for (const auto& c : cases) {
     mPrograms.AddRecording("zenity", "");

@@ -1,11 +1,10 @@
-#include "platform/os/DesktopPaths.h"
-
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <unistd.h>
 
 #include <string>
 
+#include "platform/os/DesktopPaths.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/StandInProgram.h"
 
@@ -27,7 +26,7 @@ TEST(DesktopPathsTest, BaseFoldersComeFromTheirVariablesOrTheirDefaults) {
   } folders[] = {{"XDG_DATA_HOME", DataHomeFolder, "/home/tester/.local/share"},
                  {"XDG_CONFIG_HOME", ConfigHomeFolder, "/home/tester/.config"}};
   const struct {
-    const char* value;  // null: unset
+    const char* value;     // null: unset
     const char* expected;  // null: the default
   } cases[] = {{"/srv/xdg", "/srv/xdg"},
                {"/srv/xdg//", "/srv/xdg"},  // no trailing "/"
@@ -108,8 +107,12 @@ TEST(DesktopPathsTest, ParentFolderDropsTheLastComponent) {
   const struct {
     const char* path;
     const char* expected;
-  } cases[] = {{"/a/b/CV-Murrel.vst3", "/a/b"}, {"/a/b/CV-Murrel.vst3/", "/a/b"}, {"/x", "/"},
-               {"name", ""},                   {"", ""},                         {nullptr, ""}};
+  } cases[] = {{"/a/b/CV-Murrel.vst3", "/a/b"},
+               {"/a/b/CV-Murrel.vst3/", "/a/b"},
+               {"/x", "/"},
+               {"name", ""},
+               {"", ""},
+               {nullptr, ""}};
   for (const auto& c : cases) {
     WDL_String parent("unchanged");
     ParentFolder(c.path, &parent);

@@ -42,8 +42,14 @@ TEST(DocumentOpenerTest, AddressesOfTheOpenSchemesReachTheOpenerUnchanged) {
 
 TEST(DocumentOpenerTest, OtherAddressesStartNothing) {
   StandInOpener opener;
-  const char* refused[] = {"javascript:alert(1)", "-http://example.com", "ftp://example.com", "smb://host/share",
-                           "http",                 "",                    "://example.com",    nullptr};
+  const char* refused[] = {"javascript:alert(1)",
+                           "-http://example.com",
+                           "ftp://example.com",
+                           "smb://host/share",
+                           "http",
+                           "",
+                           "://example.com",
+                           nullptr};
   for (const char* address : refused) EXPECT_FALSE(OpenAddress(address)) << (address ? address : "null");
   EXPECT_TRUE(opener.WaitForCalls(1, 300).empty());
 }
