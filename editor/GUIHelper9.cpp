@@ -11,6 +11,7 @@
 #include "editor/IRadioButtonsControlExt.h"
 #include "editor/IRolloverControls.h"
 #include "editor/IToggleControls.h"
+#include "editor/VuMeterControl.h"
 #include "platform/iplug/IGraphics.h"
 #include "platform/iplug/IKitControls.h"
 #include "platform/iplug/IParam.h"
@@ -34,6 +35,8 @@ constexpr int kRadioLabelDx = 6;
 // Labels under a control keep this gap.
 constexpr int kLabelGap = 3;
 constexpr int kButtonLabelDx = 3;
+constexpr int kMeterLabelSize = 20;
+constexpr int kMeterLabelCharWidth = 14;
 constexpr int kVersionSize = 12;
 constexpr int kMaxVersionLen = 255;
 
@@ -661,6 +664,24 @@ IControl* GUIHelper9::CreateToggleButtonEx(IPlugBase* plug, IGraphics* pGraphics
              : static_cast<IControl*>(new IToggleButtonControl(plug, x, y, paramIdx, &bitmap, true));
   mWidgetControls.Add(button);
   return button;
+}
+
+VuMeterControl* GUIHelper9::CreateVuMeter(IPlugBase* plug, IGraphics* pGraphics, int bmpId, const char* bmpFn,
+                                          int nStates, int x, int y, int paramIdx, const char* label,
+                                          bool leftAligned, bool decay, bool informHost) {
+  IBitmap bitmap = pGraphics->LoadIBitmap(bmpId, bmpFn, nStates);
+  VuMeterControl* meter =
+      new VuMeterControl(plug, x, y, paramIdx, &bitmap, IChannelBlend::kBlendNone, decay, informHost);
+  mWidgetControls.Add(meter);
+  IText style(kMeterLabelSize, &mTitleColor, kFont, IText::kStyleBold,
+              leftAligned ? IText::kAlignNear : IText::kAlignFar);
+  // Counted, not measured.
+  const int width = kMeterLabelCharWidth * static_cast<int>(std::strlen(label));
+  const int top = y + bitmap.FrameHeight() + kLabelGap;
+  const int left = leftAligned ? x : x + bitmap.W - width;
+  const IRECT rect(left, top, left + width, top);
+  mTextControls.Add(new ITextControl(plug, &rect, &style, label));
+  return meter;
 }
 
 IControl* GUIHelper9::CreateFileSelector(IPlugBase* plug, IGraphics* pGraphics, int bmpId, const char* bmpFn,

@@ -24,6 +24,7 @@ class IRolloverButtonControl;
 class IRolloverContainerControl;
 class ITextControl;
 class IToggleButtonControl;
+class VuMeterControl;
 class WDL_String;
 template <class T>
 class WDL_TypedBuf;
@@ -224,6 +225,11 @@ class GUIHelper9 {
                                  int nStates, int x, int y, int paramIdx, const char* title, int reserved1,
                                  int reserved2, int titleSize, int titleXShift, int titleYShift,
                                  int titlePlace, bool oneWay);
+  // The level meter and its label under it: 14 pixels a character, starting
+  // at x or, when not left-aligned, ending at the meter's right edge.
+  VuMeterControl* CreateVuMeter(IPlugBase* plug, IGraphics* pGraphics, int bmpId, const char* bmpFn,
+                                int nStates, int x, int y, int paramIdx, const char* label, bool leftAligned,
+                                bool decay, bool informHost);
   // With rollover: a file selector under a rollover container that passes
   // the click on; without: a plain button.
   IControl* CreateFileSelector(IPlugBase* plug, IGraphics* pGraphics, int bmpId, const char* bmpFn,

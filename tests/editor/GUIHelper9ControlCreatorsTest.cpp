@@ -4,6 +4,7 @@
 #include "editor/IRadioButtonsControlExt.h"
 #include "editor/IRolloverControls.h"
 #include "editor/IToggleControls.h"
+#include "editor/VuMeterControl.h"
 #include "platform/iplug/IKitControls.h"
 #include "platform/wdl/heapbuf.h"
 #include "tests/editor/FactoryFixture.h"
@@ -151,6 +152,37 @@ TEST_F(GUIHelper9ControlCreatorsTest, ARolloverFileSelectorIsWrappedByAContainer
   WDL_String file;
   fileSelector->GetLastSelectedFileForPlug(&file);
   EXPECT_STREQ(file.Get(), "/tmp/takes/one.wav");
+}
+
+TEST_F(GUIHelper9ControlCreatorsTest, TheMeterLabelIsCountedAndSitsUnderOneFrame) {
+  const SizedBitmap meterBitmap(50, 120);  // 3 states of 40
+  const struct {
+    const char* label;
+    bool leftAligned;
+    IRECT rect;
+    IText::EAlign align;
+  } cases[] = {
+      {"OUT", false, IRECT(208, 143, 250, 143), IText::kAlignFar},  // 200 + 50 - 42
+      {"OUT", true, IRECT(200, 143, 242, 143), IText::kAlignNear},
+      {"", false, IRECT(250, 143, 250, 143), IText::kAlignFar},
+  };
+  for (const auto& c : cases) {
+    GUIHelper9 helper;
+    VuMeterControl* meter = helper.CreateVuMeter(&mPlug, mGraphics, meterBitmap.mId, meterBitmap.Name(), 3,
+                                                 200, 100, 0, c.label, c.leftAligned, true, false);
+    TestGraphics target(&mPlug);
+    helper.AttachControls(&target);
+    ASSERT_EQ(target.NControls(), 2);
+    EXPECT_EQ(target.GetControl(0), meter);
+    EXPECT_EQ(meter->GetRECT(), IRECT(200, 100, 250, 140));
+    auto* label = As<ITextControl>(target.GetControl(1));
+    EXPECT_EQ(label->GetRECT(), c.rect) << c.label << c.leftAligned;
+    EXPECT_STREQ(label->GetTextString(), c.label);
+    EXPECT_EQ(label->GetText().mAlign, c.align);
+    EXPECT_EQ(label->GetText().mSize, 20);
+    EXPECT_EQ(label->GetTextColor(), kTitleColor);
+    EXPECT_FALSE(label->GetIgnoreMouse());
+  }
 }
 
 TEST_F(GUIHelper9ControlCreatorsTest, TogglesWithTheirTitles) {
