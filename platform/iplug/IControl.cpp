@@ -153,6 +153,12 @@ void IControl::SetValueFromUserInput(double value) {
   }
 }
 
+void IControl::SetValueFromPrompt(double value) {
+  if (mPlug) mPlug->BeginInformHostOfParamChange(mParamIdx);
+  SetValueFromUserInput(value);
+  if (mPlug) mPlug->EndInformHostOfParamChange(mParamIdx);
+}
+
 void IControl::Hide(bool hide) {
   mHide = hide;
   SetDirty(false);

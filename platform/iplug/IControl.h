@@ -59,6 +59,9 @@ class IControl {
   // A normalised value from the plug-in; the first one also becomes the default.
   virtual void SetValueFromPlug(double value);
   virtual void SetValueFromUserInput(double value);
+  // A value the user gave a prompt (typed, or picked from a list): one host
+  // edit of the control's parameter around it.
+  void SetValueFromPrompt(double value);
   // Keeps its slot among the control operations; no control here takes typed text itself.
   virtual void TextFromTextEntry(const char*) {}
   virtual void Hide(bool hide);

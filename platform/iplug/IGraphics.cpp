@@ -7,6 +7,7 @@
 #include "platform/iplug/IControl.h"
 #include "platform/iplug/IKitControls.h"
 #include "platform/iplug/IPlugBase.h"
+#include "platform/iplug/IPopupMenu.h"
 #include "platform/iplug/ITextFont.h"
 #include "platform/lice/lice.h"
 
@@ -171,6 +172,22 @@ void IGraphics::UpdateControlsFromParams() {
 
 void IGraphics::PromptUserInput(IControl* pControl, IParam* pParam, const IRECT* pTextRect) {
   if (!pControl || !pParam || !pTextRect) return;
+  if (pParam->GetNDisplayTexts() > 0) {
+    IPopupMenu menu;
+    const double current = pParam->GetNonNormalized(pControl->GetValue());
+    for (int i = 0; i < pParam->GetNDisplayTexts(); ++i) {
+      double value = 0.0;
+      const char* text = pParam->GetDisplayTextAtIdx(i, &value);
+      menu.AddItem(text, std::fabs(value - current) < 0.5);
+    }
+    // The view closes the menu before its control can go (resize, closing), so the pointers hold.
+    CreateIPopupMenu(&menu, pTextRect, &pControl->GetText(), [pControl, pParam](int chosen) {
+      double value = 0.0;
+      if (pParam->GetDisplayTextAtIdx(chosen, &value))
+        pControl->SetValueFromPrompt(pParam->GetNormalized(value));
+    });
+    return;
+  }
   char current[kMaxParamLen];
   pParam->GetDisplayForHost(pControl->GetValue(), true, current);
   CreateTextEntry(pControl, &pControl->GetText(), pTextRect, current, pParam);

@@ -7,6 +7,7 @@
 // dirty collection and the plug-in's value pushes take no editor lock (the
 // controls hand pushed values over through atomics, see IControl.h).
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "platform/wdl/wdlstring.h"
 
 class IControl;
+class IPopupMenu;
 class IParam;
 class IPlugBase;
 class LICE_CachedFont;
@@ -41,6 +43,12 @@ class IGraphics {
   // A desktop dialog with the buttons of type (kMB...); answers the button
   // pressed (kID...), the one that backs out when no dialog could be shown.
   virtual int ShowMessageBox(const char* text, const char* caption, int type) = 0;
+  // Opens pMenu as a pop-up over pAreaRect in pText's font and text-entry
+  // colours. It stays open while the host's loop runs: onChosen receives
+  // the chosen item's index later, and never runs when the menu is cancelled
+  // or the view closes. False when there is no view to show it in.
+  virtual bool CreateIPopupMenu(const IPopupMenu* pMenu, const IRECT* pAreaRect, const IText* pText,
+                                std::function<void(int)> onChosen) = 0;
   // Opens a text entry over pTextRect for the control's parameter.
   virtual void CreateTextEntry(IControl* pControl, const IText* pText, const IRECT* pTextRect,
                                const char* str, IParam* pParam) = 0;
@@ -143,6 +151,8 @@ class IGraphics {
   void SetParameterFromPlug(int paramIdx, double value, bool normalized);
   // Every control's value from its parameter, and its default from the parameter's default.
   void UpdateControlsFromParams();
+  // The value prompt: a list value's display texts in a pop-up menu, any
+  // other value in a text entry.
   void PromptUserInput(IControl* pControl, IParam* pParam, const IRECT* pTextRect);
 
   //--- Drawing, on the editor's thread.

@@ -8,6 +8,7 @@
 
 #include "platform/iplug/IControl.h"
 #include "platform/iplug/IGraphics.h"
+#include "platform/iplug/IPopupMenuView.h"
 #include "platform/iplug/ITextEntry.h"
 #include "platform/iplug/ITooltip.h"
 #include "platform/os/RunLoopHandler.h"
@@ -151,6 +152,9 @@ IGraphicsCocoa_vMurrel_vst3::~IGraphicsCocoa_vMurrel_vst3() {
     mHandler->release();
   }
   mTextEntry.reset();
+  // Closed with the view: its owner hears nothing.
+  mPopupMenu.reset();
+  mOnMenuChosen = nullptr;
   mTooltip.reset();
   if (mEmptyCursor) XFreeCursor(mDisplay, mEmptyCursor);
   if (mGC) XFreeGC(mDisplay, mGC);
@@ -201,6 +205,7 @@ bool IGraphicsCocoa_vMurrel_vst3::PutBitmap(LICE_IBitmap* pBitmap, const IRECT& 
   if (!shown) return false;
   if (mTooltip && dest.Intersects(mTooltip->GetRECT())) DrawTooltip();
   if (mTextEntry && dest.Intersects(mTextEntry->GetRECT())) DrawTextEntry();
+  if (mPopupMenu && dest.Intersects(mPopupMenu->GetRECT())) DrawPopupMenu();
   return true;
 }
 
@@ -328,6 +333,7 @@ void IGraphicsCocoa_vMurrel_vst3::OnButtonPress(XEvent* pEvent) {
   mPrevY = y;
   mTooltipSuppressed = true;
   if (mTooltip) CloseTooltip();
+  if ((event.button == Button4 || event.button == Button5) && mPopupMenu) return;
   if (event.button == Button4 || event.button == Button5) {
     // The wheel: one line per notch, up positive.
     endUserInput();
@@ -336,6 +342,11 @@ void IGraphicsCocoa_vMurrel_vst3::OnButtonPress(XEvent* pEvent) {
     return;
   }
   if (event.button != Button1 && event.button != Button3) return;
+  if (mPopupMenu) {
+    mMenuOwnsButton = true;
+    OnPopupMenuPress(x, y);
+    return;
+  }
   if (mTextEntry) {
     if (mTextEntry->GetRECT().Contains(x, y)) return;
     endUserInput();
@@ -368,6 +379,10 @@ void IGraphicsCocoa_vMurrel_vst3::OnButtonRelease(XEvent* pEvent) {
   EditorPoint(event.x, event.y, &x, &y);
   mPrevX = x;
   mPrevY = y;
+  if (mMenuOwnsButton) {
+    mMenuOwnsButton = false;
+    return;
+  }
   IMouseMod mod = event.button == Button1 ? KeyMouseMod(event.state) : RightButtonMouseMod(event.state);
   mGraphics->OnMouseUp(x, y, &mod);
 }
@@ -390,6 +405,11 @@ void IGraphicsCocoa_vMurrel_vst3::OnMotion(XEvent* pEvent) {
   mPrevY = y;
   mPointerInside = true;
   PointerRestsAt(event.x, event.y);
+  if (mPopupMenu) {
+    const int item = mPopupMenu->ItemAt(x, y);
+    if (item >= 0 && mPopupMenu->Highlight(item)) DrawPopupMenu();
+  }
+  if (mMenuOwnsButton) return;
   if (event.state & (Button1Mask | Button3Mask)) {
     if (mTextEntry) return;
     IMouseMod mod = (event.state & Button1Mask) ? KeyMouseMod(event.state) : RightButtonMouseMod(event.state);
@@ -420,6 +440,10 @@ bool IGraphicsCocoa_vMurrel_vst3::OnKey(unsigned long keysym, unsigned state, co
                                         bool pressed) {
   if (!mGraphics) return false;
   if (mTextEntry) return pressed ? OnTextEntryKey(keysym, typed) : true;
+  if (mPopupMenu) {
+    if (pressed) OnPopupMenuKey(keysym);
+    return true;
+  }
   const int key = KitKeyFromKeysym(keysym);
   if (key == kKitKeyModifier) {
     IMouseMod mod = KeyMouseMod(StateAfterModifierKey(state, keysym, pressed));
@@ -458,6 +482,34 @@ bool IGraphicsCocoa_vMurrel_vst3::OnTextEntryKey(unsigned long keysym, const cha
     DrawTextEntry();
   }
   return true;
+}
+
+void IGraphicsCocoa_vMurrel_vst3::OnPopupMenuKey(unsigned long keysym) {
+  switch (keysym) {
+    case XK_Up:
+    case XK_KP_Up:
+      mPopupMenu->MoveHighlight(-1);
+      DrawPopupMenu();
+      break;
+    case XK_Down:
+    case XK_KP_Down:
+      mPopupMenu->MoveHighlight(1);
+      DrawPopupMenu();
+      break;
+    case XK_Return:
+    case XK_KP_Enter:
+      ClosePopupMenu(mPopupMenu->GetHighlighted());
+      break;
+    case XK_Escape:
+      ClosePopupMenu(-1);
+      break;
+    default:
+      break;
+  }
+}
+
+void IGraphicsCocoa_vMurrel_vst3::OnPopupMenuPress(int x, int y) {
+  ClosePopupMenu(mPopupMenu->GetRECT().Contains(x, y) ? mPopupMenu->ItemAt(x, y) : -1);
 }
 
 void IGraphicsCocoa_vMurrel_vst3::PassKeyToParent(XEvent* pEvent) {
@@ -499,6 +551,41 @@ void IGraphicsCocoa_vMurrel_vst3::CreateTextEntry(IControl* pControl, const ITex
 
 void IGraphicsCocoa_vMurrel_vst3::endUserInput() {
   if (mTextEntry) CloseTextEntry();
+  if (mPopupMenu) ClosePopupMenu(-1);
+}
+
+void IGraphicsCocoa_vMurrel_vst3::CreatePopupMenu(const IPopupMenu& menu, const IText& text,
+                                                  const IRECT& area, std::function<void(int)> onChosen) {
+  if (!mGraphics || menu.GetNItems() == 0) return;
+  endUserInput();
+  mPopupMenu.reset(new IPopupMenuView(menu, text, area, mGraphics->Width(), mGraphics->Height()));
+  const IRECT& r = mPopupMenu->GetRECT();
+  if (!mPopupMenuBitmap.resize(r.W(), r.H())) {
+    mPopupMenu.reset();
+    return;
+  }
+  mOnMenuChosen = std::move(onChosen);
+  if (mTooltip) CloseTooltip();
+  RequestFocus();
+  DrawPopupMenu();
+  XFlush(mDisplay);
+}
+
+void IGraphicsCocoa_vMurrel_vst3::DrawPopupMenu() {
+  if (!mPopupMenu) return;
+  mPopupMenu->Render(&mPopupMenuBitmap);
+  PutOverlay(&mPopupMenuBitmap, &mPopupMenuRetinaBuf, mPopupMenu->GetRECT());
+}
+
+void IGraphicsCocoa_vMurrel_vst3::ClosePopupMenu(int chosen) {
+  IRECT under = mPopupMenu->GetRECT();
+  mPopupMenu.reset();
+  // Taken out first: the owner may open another menu from inside.
+  std::function<void(int)> onChosen = std::move(mOnMenuChosen);
+  mOnMenuChosen = nullptr;
+  if (mGraphics) mGraphics->Draw(&under);
+  XFlush(mDisplay);
+  if (chosen >= 0 && onChosen) onChosen(chosen);
 }
 
 void IGraphicsCocoa_vMurrel_vst3::CloseTextEntry() {
@@ -552,8 +639,8 @@ void IGraphicsCocoa_vMurrel_vst3::PointerRestsAt(int deviceX, int deviceY) {
 }
 
 void IGraphicsCocoa_vMurrel_vst3::OnTimerTooltip() {
-  if (mTooltip || mTextEntry || !mPointerInside || mTooltipSuppressed || !mGraphics->TooltipsEnabled() ||
-      mGraphics->GetMouseCapture() >= 0)
+  if (mTooltip || mTextEntry || mPopupMenu || !mPointerInside || mTooltipSuppressed ||
+      !mGraphics->TooltipsEnabled() || mGraphics->GetMouseCapture() >= 0)
     return;
   if (TimeUtils::GetTimeMillis() - mRestSinceMs < static_cast<uint64_t>(kTooltipDelayMs)) return;
   const int idx = mGraphics->GetMouseControlIdx(mRestX, mRestY, true);

@@ -30,6 +30,8 @@ class IRunLoop;
 class IControl;
 class IGraphics;
 class IParam;
+class IPopupMenu;
+class IPopupMenuView;
 class ITextEntry;
 class ITooltip;
 class RunLoopHandler;
@@ -80,9 +82,18 @@ class IGraphicsCocoa_vMurrel_vst3 {
   // The value prompt over pTextRect; a prompt that is already open is cancelled first.
   void CreateTextEntry(IControl* pControl, const IText* pText, const IRECT* pTextRect, const char* str,
                        IParam* pParam);
-  // Cancels a running text entry.
+  // Cancels a running text entry or pop-up menu.
   void endUserInput();
   const ITextEntry* GetTextEntry() const { return mTextEntry.get(); }
+
+  // A pop-up menu over area, drawn in text's font and text-entry colours; a
+  // prompt or menu that is already open is cancelled first. It stays open
+  // while the host's loop runs: onChosen receives the index of the item the
+  // user picks (click, or arrows and Enter) after the menu has closed, and is
+  // dropped unused on Escape, a click outside, or the view's end.
+  void CreatePopupMenu(const IPopupMenu& menu, const IText& text, const IRECT& area,
+                       std::function<void(int)> onChosen);
+  const IPopupMenuView* GetPopupMenu() const { return mPopupMenu.get(); }
 
   // The tooltip of the control under the pointer shows once the pointer has
   // rested there a while (while the editor's tooltips are enabled) and goes
@@ -132,6 +143,9 @@ class IGraphicsCocoa_vMurrel_vst3 {
   // Answers whether the editor took the key; modifier keys are always taken.
   bool OnKey(unsigned long keysym, unsigned state, const char* typed, bool pressed);
   bool OnTextEntryKey(unsigned long keysym, const char* typed);
+  void OnPopupMenuKey(unsigned long keysym);
+  // A press while the menu is open: picks the item under it or closes the menu.
+  void OnPopupMenuPress(int x, int y);
   void OnXEmbedMessage(union _XEvent* pEvent);
   void OnDestroyNotify(union _XEvent* pEvent);
   // Runs X calls on our window inside an error trap; false, and the window
@@ -144,6 +158,9 @@ class IGraphicsCocoa_vMurrel_vst3 {
   // Draws an overlay (text entry, tooltip) over the editor's pixels at rect.
   void PutOverlay(LICE_MemBitmap* pBitmap, WDL_HeapBuf* pRetinaBuf, const IRECT& rect);
   void DrawTextEntry();
+  void DrawPopupMenu();
+  // Closes the menu, redraws what lay under it and, with a chosen item, tells its owner.
+  void ClosePopupMenu(int chosen);
   void DrawTooltip();
   void OnTimerTooltip();
   // Takes the tooltip down and redraws what lay under it.
@@ -180,6 +197,13 @@ class IGraphicsCocoa_vMurrel_vst3 {
   std::unique_ptr<ITextEntry> mTextEntry;
   LICE_MemBitmap mTextEntryBitmap;
   WDL_HeapBuf mTextEntryRetinaBuf;
+
+  std::unique_ptr<IPopupMenuView> mPopupMenu;
+  std::function<void(int)> mOnMenuChosen;
+  LICE_MemBitmap mPopupMenuBitmap;
+  WDL_HeapBuf mPopupMenuRetinaBuf;
+  // The menu took a press, so it takes the release that belongs to it too.
+  bool mMenuOwnsButton = false;
 
   std::unique_ptr<ITooltip> mTooltip;
   LICE_MemBitmap mTooltipBitmap;

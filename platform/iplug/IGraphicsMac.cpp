@@ -80,6 +80,13 @@ void IGraphicsMac::Resize(int w, int h) {
   }
 }
 
+bool IGraphicsMac::CreateIPopupMenu(const IPopupMenu* pMenu, const IRECT* pAreaRect, const IText* pText,
+                                    std::function<void(int)> onChosen) {
+  if (!mGraphicsCocoa || !pMenu || !pAreaRect || !pText) return false;
+  mGraphicsCocoa->CreatePopupMenu(*pMenu, *pText, *pAreaRect, std::move(onChosen));
+  return mGraphicsCocoa->GetPopupMenu() != nullptr;
+}
+
 void IGraphicsMac::CreateTextEntry(IControl* pControl, const IText* pText, const IRECT* pTextRect,
                                    const char* str, IParam* pParam) {
   if (mGraphicsCocoa) mGraphicsCocoa->CreateTextEntry(pControl, pText, pTextRect, str, pParam);

@@ -30,6 +30,9 @@ class IGraphicsMac : public IGraphics {
   // An unknown type shows OK alone.
   int ShowMessageBox(const char* text, const char* caption, int type) override;
   // Text entry lives in the view; without an open view nothing opens.
+  // Shown by the open view; false without one.
+  bool CreateIPopupMenu(const IPopupMenu* pMenu, const IRECT* pAreaRect, const IText* pText,
+                        std::function<void(int)> onChosen) override;
   void CreateTextEntry(IControl* pControl, const IText* pText, const IRECT* pTextRect, const char* str,
                        IParam* pParam) override;
   void HostPath(WDL_String* pPath) override;

@@ -89,11 +89,7 @@ bool ITextEntry::Parse(double* pPlain) const {
 bool ITextEntry::Commit() {
   double plain = 0.0;
   if (!mControl || !mParam || !Parse(&plain)) return false;
-  IPlugBase* plug = mControl->GetPlug();
-  const int idx = mControl->ParamIdx();
-  if (plug) plug->BeginInformHostOfParamChange(idx);
-  mControl->SetValueFromUserInput(mParam->GetNormalized(plain));
-  if (plug) plug->EndInformHostOfParamChange(idx);
+  mControl->SetValueFromPrompt(mParam->GetNormalized(plain));
   return true;
 }
 

@@ -10,11 +10,13 @@
 #include "platform/iplug/IGraphics.h"
 #include "platform/iplug/IParam.h"
 #include "platform/iplug/IPlugBase.h"
+#include "platform/iplug/IPopupMenu.h"
 
 class RecordingPlug : public IPlugBase {
  public:
-  explicit RecordingPlug(EAPI api = kAPIVST3)
-      : IPlugBase(1, "1-1", 0, "Test", "Test", "Tester", 0x10000, 0x74657374, 0x74737420, 0, false, false,
+  // Parameter 0 is "Gain"; the others are left for the test to set up.
+  explicit RecordingPlug(EAPI api = kAPIVST3, int nParams = 1)
+      : IPlugBase(nParams, "1-1", 0, "Test", "Test", "Tester", 0x10000, 0x74657374, 0x74737420, 0, false, false,
                   false, api) {
     GetParam(0)->InitDouble("Gain", 0.0, -60.0, 60.0, 0.1, "dB");
   }
@@ -51,6 +53,19 @@ class TestGraphics : public IGraphics {
   }
   void EndUserInput() override {}
   int ShowMessageBox(const char*, const char*, int) override { return kIDCANCEL; }
+  // Keeps the menu open until the test picks from it (PickFromMenu).
+  bool CreateIPopupMenu(const IPopupMenu* pMenu, const IRECT*, const IText*,
+                        std::function<void(int)> onChosen) override {
+    mMenu = *pMenu;
+    mOnMenuChosen = std::move(onChosen);
+    ++mMenusOpened;
+    return true;
+  }
+  void PickFromMenu(int idx) {
+    std::function<void(int)> onChosen = std::move(mOnMenuChosen);
+    mOnMenuChosen = nullptr;
+    if (onChosen) onChosen(idx);
+  }
   void CreateTextEntry(IControl* pControl, const IText*, const IRECT*, const char* str, IParam*) override {
     mTextEntryControl = pControl;
     mTextEntryText = str;
@@ -81,6 +96,9 @@ class TestGraphics : public IGraphics {
   LICE_IBitmap* OSLoadBitmap(int, const char*) override { return nullptr; }
 
   int mScreenBlits = 0;
+  int mMenusOpened = 0;
+  IPopupMenu mMenu;
+  std::function<void(int)> mOnMenuChosen;
   int mTooltipUpdates = 0;
   int mFilePrompts = 0;
   EFileAction mPromptAction = kFileOpen;
