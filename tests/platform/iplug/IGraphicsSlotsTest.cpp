@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/iplug/IGraphicsMac.h"
+#include "platform/iplug/IPopupMenu.h"
 #include "tests/platform/iplug/KitTestDoubles.h"
 #include "tests/support/VirtualSlot.h"
 
@@ -45,6 +46,7 @@ TEST(IGraphicsSlotsTest, VirtualOperationsTakeTheirSlotsInOrder) {
       {"WindowIsOpen", VirtualSlot(&IGraphics::WindowIsOpen)},
       {"GetGUIAPI", VirtualSlot(&IGraphics::GetGUIAPI)},
       {"ShowMessageBox", VirtualSlot(&IGraphics::ShowMessageBox)},
+      {"CreateIPopupMenu", VirtualSlot(&IGraphics::CreateIPopupMenu)},
       {"CreateTextEntry", VirtualSlot(&IGraphics::CreateTextEntry)},
       {"HostPath", VirtualSlot(&IGraphics::HostPath)},
       {"PluginPath", VirtualSlot(&IGraphics::PluginPath)},
@@ -86,6 +88,14 @@ TEST(IGraphicsSlotsTest, DesktopClassAnswersWithoutADesktop) {
   EXPECT_EQ(color, IColor(255, 1, 2, 3));
   int anything = 0;
   EXPECT_EQ(base->OpenWindow(&anything, &anything), nullptr);
+  // Without a view there is nowhere to show a menu.
+  IPopupMenu menu;
+  menu.AddItem("one");
+  IRECT area(0, 0, 10, 10);
+  IText menuStyle;
+  bool chosen = false;
+  EXPECT_FALSE(base->CreateIPopupMenu(&menu, &area, &menuStyle, [&chosen](int) { chosen = true; }));
+  EXPECT_FALSE(chosen);
   // Without a view there is nothing to read the clipboard through.
   WDL_String text("kept");
   EXPECT_FALSE(base->GetTextFromClipboard(&text));
