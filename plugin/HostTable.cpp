@@ -58,3 +58,10 @@ EHost LookUpHost(const char* hostName) {
   }
   return kHostUnknown;
 }
+
+// Defined beside the table, like the other host extensions of the base, so
+// that the kit itself needs nothing of the plug-in layer.
+void IPlugBase::SetHost(const char* host, int version) {
+  mHost = LookUpHost(host ? host : "");
+  mHostVersion = version;
+}

@@ -1,5 +1,7 @@
 #include "plugin/Murrel.h"
 
+#include <cstdint>
+
 #include "editor/GUIHelper9.h"
 #include "plugin/MurrelEditor.h"
 #include "plugin/MurrelIdentity.h"
@@ -38,6 +40,11 @@ Murrel::~Murrel() { delete mGainSmoother; }
 void Murrel::Reset() {
   WDL_MutexLock lock(&mMutex);
   mSecureRestarter.Reset();
+  // Called at set-up with the host's largest block, so that no block up to
+  // that size allocates; on a transport start the lists are already that big.
+  const int maxFrames = GetBlockSize();
+  mInputs.Reserve(2, maxFrames);
+  mOutputs.Reserve(2, maxFrames);
 }
 
 void Murrel::OnParamChange(int paramIdx) {
@@ -47,33 +54,107 @@ void Murrel::OnParamChange(int paramIdx) {
   GUIHelper9::UpdateParamGUI(this, kGain);
 }
 
+namespace {
+
+// Channel c of out = channel c of in times the gain, stepped once per frame.
+template <int NChannels>
+void ApplyGain(ParamSmoother* smoother, double* const* in, double* const* out, int nFrames) {
+  smoother->Process(
+      nFrames,
+      [&](int i, double gain) {
+        for (int c = 0; c < NChannels; ++c) out[c][i] = in[c][i] * gain;
+      },
+      [&](int from, int to, double gain) {
+        for (int c = 0; c < NChannels; ++c) {
+          const double* src = in[c];
+          double* dst = out[c];
+          for (int i = from; i < to; ++i) dst[i] = src[i] * gain;
+        }
+      });
+}
+
+void ApplyGain(ParamSmoother* smoother, bool stereo, double* const* in, double* const* out, int nFrames) {
+  if (stereo) {
+    ApplyGain<2>(smoother, in, out, nFrames);
+  } else {
+    ApplyGain<1>(smoother, in, out, nFrames);
+  }
+}
+
+// The channels that the copies would hold: connected, with a host buffer,
+// lowest first. Answers their number.
+int CopiedChannels(double* const pair[2], double* channels[2]) {
+  int n = 0;
+  for (int c = 0; c < 2; ++c) {
+    if (pair[c]) channels[n++] = pair[c];
+  }
+  return n;
+}
+
+bool Overlap(const double* a, const double* b, int nFrames) {
+  const auto start = [](const double* p) { return reinterpret_cast<uintptr_t>(p); };
+  const uintptr_t bytes = sizeof(double) * static_cast<uintptr_t>(nFrames);
+  return start(a) < start(b) + bytes && start(b) < start(a) + bytes;
+}
+
+}  // namespace
+
 void Murrel::ProcessDoubleReplacing(double** inputs, double** outputs, int nFrames) {
   ResetIfTransportStarted();
   DetectSideChainCopies(nFrames);
+  // Only a fade needs copies of the inputs: without one, the same samples
+  // come straight from the host's buffers.
+  if (!mSecureRestarter.IsArmed() && ProcessHostBuffers(inputs, outputs, nFrames)) return;
+  ProcessCopies(inputs, outputs, nFrames);
+}
 
-  ChannelBufferList in, scIn, out;
-  PlugIO::GetPlugIOBuffers(this, inputs, outputs, nFrames, &in, &scIn, &out);
-  if (in.empty() || out.empty()) return;
-  const bool stereo = in.size() >= 2 && out.size() >= 2;
+bool Murrel::ProcessHostBuffers(double** inputs, double** outputs, int nFrames) {
+  double* inPair[2];
+  double* scPair[2];
+  double* outPair[2];
+  PlugIO::GetPlugIOBuffers(this, inputs, outputs, inPair, scPair, outPair);
+  double* in[2];
+  double* out[2];
+  const int nIn = CopiedChannels(inPair, in);
+  const int nOut = CopiedChannels(outPair, out);
+  if (nIn == 0 || nOut == 0 || nFrames <= 0) return true;
+  const bool stereo = nIn >= 2 && nOut >= 2;
+  const int nUsedIn = stereo ? 2 : 1;
+
+  // Copies read every input before any output is written, and an output that
+  // only gets its own contents back keeps them. Writing in place gives the
+  // same samples as long as each output is its own input or touches nothing
+  // else that the block reads or writes.
+  for (int o = 0; o < nOut; ++o) {
+    for (int i = 0; i < nUsedIn; ++i) {
+      if (Overlap(out[o], in[i], nFrames) && !(o == i && out[o] == in[i])) return false;
+    }
+    if (o > 0 && Overlap(out[o], out[0], nFrames)) return false;
+  }
+
+  ApplyGain(mGainSmoother, stereo, in, out, nFrames);
+  return true;
+}
+
+void Murrel::ProcessCopies(double** inputs, double** outputs, int nFrames) {
+  mInputs.clear();
+  mScInputs.clear();
+  mOutputs.clear();
+  PlugIO::GetPlugIOBuffers(this, inputs, outputs, nFrames, &mInputs, &mScInputs, &mOutputs);
+  if (mInputs.empty() || mOutputs.empty()) return;
+  const bool stereo = mInputs.size() >= 2 && mOutputs.size() >= 2;
   // A copy that could not get its memory is short; the block is then left alone.
   for (size_t c = 0; c < (stereo ? 2u : 1u); ++c) {
-    if (in[c].GetSize() != nFrames || out[c].GetSize() != nFrames) return;
+    if (mInputs[c].GetSize() != nFrames || mOutputs[c].GetSize() != nFrames) return;
   }
 
-  mSecureRestarter.Process(in);
+  mSecureRestarter.Process(mInputs);
 
-  double* in0 = in[0].Get();
-  double* out0 = out[0].Get();
-  double* in1 = stereo ? in[1].Get() : nullptr;
-  double* out1 = stereo ? out[1].Get() : nullptr;
-  for (int i = 0; i < nFrames; ++i) {
-    mGainSmoother->Update();
-    const double gain = mGainSmoother->GetCurrentValue();
-    out0[i] = in0[i] * gain;
-    if (stereo) out1[i] = gain * in1[i];
-  }
+  double* in[2] = {mInputs[0].Get(), stereo ? mInputs[1].Get() : nullptr};
+  double* out[2] = {mOutputs[0].Get(), stereo ? mOutputs[1].Get() : nullptr};
+  ApplyGain(mGainSmoother, stereo, in, out, nFrames);
 
-  PlugIO::CopyToPlugOutputs(out, outputs, nFrames);
+  PlugIO::CopyToPlugOutputs(mOutputs, outputs, nFrames);
 }
 
 void Murrel::PreResizeGUI() {}

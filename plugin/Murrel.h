@@ -12,7 +12,8 @@ class Murrel : public IPlugVST3 {
   Murrel();
   ~Murrel() override;
 
-  // Arms the restart fade; takes the plug-in lock.
+  // Arms the restart fade and sizes the channel lists for the set-up's
+  // largest block; takes the plug-in lock.
   void Reset() override;
   // Takes the plug-in lock: called from the process call and from the main thread.
   void OnParamChange(int paramIdx) override;
@@ -20,6 +21,15 @@ class Murrel : public IPlugVST3 {
   void PreResizeGUI() override;
 
  private:
+  // The gain straight from the host's inputs to its outputs, which gives the
+  // samples the copies would give; false when the buffers overlap in a way
+  // that only copies resolve.
+  bool ProcessHostBuffers(double** inputs, double** outputs, int nFrames);
+  // Copies of the channels, faded after a restart, then the gain.
+  void ProcessCopies(double** inputs, double** outputs, int nFrames);
+
   SecureRestarter mSecureRestarter;
   ParamSmoother* mGainSmoother;
+  // Kept from block to block, so that their storage is reused.
+  ChannelBufferList mInputs, mScInputs, mOutputs;
 };

@@ -11,12 +11,15 @@ constexpr double kSilence = 1e-16;
 constexpr double kReferenceRate = 44100.0;
 constexpr double kRateTolerance = 1e-8;
 
+// The copy reuses the storage that the list kept from earlier blocks; one
+// that cannot get its memory ends up empty.
 void AppendCopy(const double* samples, int nFrames, ChannelBufferList* list) {
-  WDL_TypedBuf<double> copy(4096);
-  if (nFrames > 0 && copy.Resize(nFrames) && copy.GetSize() == nFrames) {
+  WDL_TypedBuf<double>& copy = list->AppendSpare();
+  if (nFrames > 0 && copy.ResizeOK(nFrames, false)) {
     std::memcpy(copy.Get(), samples, sizeof(double) * nFrames);
+  } else {
+    copy.Resize(0, false);
   }
-  list->push_back(std::move(copy));
 }
 
 bool IsSilent(const double* samples, int nFrames) {

@@ -201,7 +201,7 @@ void BufferEdit::ConsumeLeft(WDL_TypedBuf<double>* buf, int numToConsume) {
 }
 
 void BufferEdit::ConsumeLeft(ChannelBufferList* bufs) {
-  if (!bufs->empty()) bufs->erase(bufs->begin());
+  bufs->PopFront();
 }
 
 // A negative count consumes nothing.

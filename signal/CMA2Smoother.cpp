@@ -8,7 +8,7 @@ CMA2Smoother::~CMA2Smoother() = default;
 bool CMA2Smoother::Process(const double* data, double* smoothedData, int nFrames) {
   if (!data) return false;
   WDL_TypedBuf<double> firstStage;
-  if (nFrames > 0 && !firstStage.ResizeOK(nFrames)) return false;
+  if (!firstStage.ResizeOK(nFrames)) return false;
   if (!mSmoother0.Process(data, firstStage.Get(), nFrames)) return false;
   return mSmoother1.Process(firstStage.Get(), smoothedData, nFrames);
 }

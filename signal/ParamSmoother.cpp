@@ -1,7 +1,5 @@
 #include "signal/ParamSmoother.h"
 
-#include <cmath>
-
 ParamSmoother::ParamSmoother(int precision, double value, double smoothCoeff)
     : mPrevValueSet(true),
       mSmoothCoeff(smoothCoeff),
@@ -9,7 +7,8 @@ ParamSmoother::ParamSmoother(int precision, double value, double smoothCoeff)
       mTargetValue(value),
       mIsStable(false),
       mPrecision(precision),
-      mJumpToTarget(true) {}
+      mJumpToTarget(true),
+      mThreshold(std::pow(10.0, -static_cast<double>(precision))) {}
 
 ParamSmoother::ParamSmoother()
     : mPrevValueSet(false),
@@ -18,34 +17,10 @@ ParamSmoother::ParamSmoother()
       mTargetValue(0.0),
       mIsStable(false),
       mPrecision(10),
-      mJumpToTarget(true) {}
+      mJumpToTarget(true),
+      mThreshold(std::pow(10.0, -static_cast<double>(mPrecision))) {}
 
 ParamSmoother::~ParamSmoother() = default;
-
-void ParamSmoother::Update() {
-  const double prev = mCurrentValue;
-  const double k = mSmoothCoeff;
-  const double t = mTargetValue;
-  const double next = mPrevValueSet ? (1.0 - k) * t + prev * k : t;
-  mCurrentValue = next;
-  mPrevValueSet = true;
-
-  // The step just taken, not the distance left: with a coefficient near 1 the
-  // value settles within threshold / (1 - k) of the target, then snaps.
-  const double step = next - prev;
-  const double threshold = std::pow(10.0, -static_cast<double>(mPrecision));
-  // Written so that a NaN step is not stable.
-  mIsStable = threshold > std::fabs(step);
-  if (mIsStable) mCurrentValue = t;
-  mJumpToTarget = false;
-}
-
-double ParamSmoother::GetCurrentValue() const { return mCurrentValue; }
-
-void ParamSmoother::SetTargetValue(double value) {
-  mTargetValue = value;
-  if (mJumpToTarget) mCurrentValue = value;
-}
 
 void ParamSmoother::ResetToValue(double value) {
   mTargetValue = mCurrentValue = value;
@@ -62,5 +37,3 @@ void ParamSmoother::Reset() {
 }
 
 void ParamSmoother::SetSmoothCoeff(double coeff) { mSmoothCoeff = coeff; }
-
-bool ParamSmoother::IsStable() const { return mIsStable; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 // One-pole smoother stepped once per sample (or per meter tick). It snaps to
 // the target once a step is smaller than 10^-precision, so a settled value
 // equals the target exactly.
@@ -9,15 +11,42 @@ class ParamSmoother {
   ParamSmoother();
   virtual ~ParamSmoother();
 
-  void Update();
-  double GetCurrentValue() const;
-  void SetTargetValue(double value);
+  // Inline, so that a per-sample loop keeps the state in registers.
+  void Update() {
+    mCurrentValue = Step(mCurrentValue, mPrevValueSet, mTargetValue, mSmoothCoeff, mThreshold, &mIsStable);
+    mPrevValueSet = true;
+    mJumpToTarget = false;
+  }
+
+  // nFrames steps, as nFrames calls of Update: ramp(i, value) gets the value
+  // of each step i until the value has settled on a target that it keeps;
+  // hold(from, nFrames, value) then gets the rest, whose steps all give that
+  // same value. The state stays in locals for the whole block.
+  template <class Ramp, class Hold>
+  void Process(int nFrames, Ramp&& ramp, Hold&& hold);
+
+  double GetCurrentValue() const { return mCurrentValue; }
+  void SetTargetValue(double value) {
+    mTargetValue = value;
+    if (mJumpToTarget) mCurrentValue = value;
+  }
   void ResetToValue(double value);
   void Reset();
   void SetSmoothCoeff(double coeff);
-  bool IsStable() const;
+  bool IsStable() const { return mIsStable; }
 
  private:
+  // One step from prev towards t; sets *stable. The step just taken counts,
+  // not the distance left: with a coefficient near 1 the value settles within
+  // threshold / (1 - k) of the target, then snaps. Static, so that a block
+  // loop can pass its own copies and no store to a sample reloads them.
+  static double Step(double prev, bool prevValueSet, double t, double k, double threshold, bool* stable) {
+    const double next = prevValueSet ? (1.0 - k) * t + prev * k : t;
+    // Written so that a NaN step is not stable.
+    *stable = threshold > std::fabs(next - prev);
+    return *stable ? t : next;
+  }
+
   bool mPrevValueSet;
   double mSmoothCoeff;
   double mCurrentValue;
@@ -26,4 +55,38 @@ class ParamSmoother {
   int mPrecision;
   // Until the first step, targets are taken at once.
   bool mJumpToTarget;
+  // 10^-mPrecision; the precision never changes after construction.
+  double mThreshold;
 };
+
+template <class Ramp, class Hold>
+void ParamSmoother::Process(int nFrames, Ramp&& ramp, Hold&& hold) {
+  if (nFrames <= 0) return;
+  const double t = mTargetValue;
+  const double k = mSmoothCoeff;
+  const double threshold = mThreshold;
+  // When a step from the target itself is stable, a value equal to the target
+  // stays the target for every further step: the step rule's fixed point.
+  bool stable = false;
+  Step(t, true, t, k, threshold, &stable);
+  const bool targetHolds = stable;
+  double value = mCurrentValue;
+  bool prevValueSet = mPrevValueSet;
+  stable = mIsStable;
+  int i = 0;
+  for (; i < nFrames && !(targetHolds && value == t); ++i) {
+    value = Step(value, prevValueSet, t, k, threshold, &stable);
+    prevValueSet = true;
+    ramp(i, value);
+  }
+  if (i < nFrames) {
+    // The target's own bits: -0.0 equals 0.0 but multiplies differently.
+    value = t;
+    stable = true;
+    hold(i, nFrames, value);
+  }
+  mCurrentValue = value;
+  mIsStable = stable;
+  mPrevValueSet = true;
+  mJumpToTarget = false;
+}

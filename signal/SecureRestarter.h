@@ -12,6 +12,8 @@ class SecureRestarter {
 
   // Arms the fade for the next block.
   void Reset();
+  // A fade waits for the next block.
+  bool IsArmed() const { return mFirstBlock; }
 
   // Fades every buffer of the size of buffer 0; an empty list keeps the fade armed.
   void Process(ChannelBufferList& bufs);

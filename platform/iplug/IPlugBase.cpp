@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "platform/iplug/IGraphics.h"
-#include "plugin/HostTable.h"
 #include "signal/TimeUtils.h"
 
 namespace {
@@ -93,11 +92,6 @@ int IPlugBase::GetEffectVersion(bool decimal) const {
 
 void IPlugBase::GetEffectVersionStr(char* str) const {
   std::snprintf(str, 32, "%d.%d.%d", (mVersion >> 16) & 0xFFFF, (mVersion >> 8) & 0xFF, mVersion & 0xFF);
-}
-
-void IPlugBase::SetHost(const char* host, int version) {
-  mHost = LookUpHost(host ? host : "");
-  mHostVersion = version;
 }
 
 void IPlugBase::RedrawParamControls() {

@@ -6,6 +6,7 @@
 // so callers detect it by comparing GetSize() with what they asked for.
 
 #include <climits>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
@@ -53,10 +54,13 @@ class WDL_HeapBuf {
     return Get();
   }
 
-  // Like Resize, but answers null when the size could not be set.
+  // Like Resize, but answers null exactly when the size could not be set. A
+  // size of 0 that was set answers a pointer too (nothing may be written
+  // through it), so that an empty result is not taken for a failure.
   void* ResizeOK(int newSize, bool resizeDown = true) {
     Resize(newSize, resizeDown);
-    return mSize == (newSize < 0 ? 0 : newSize) ? mBuf : nullptr;
+    if (mSize != (newSize < 0 ? 0 : newSize)) return nullptr;
+    return mSize > 0 ? mBuf : EmptyBlock();
   }
 
   void CopyFrom(const WDL_HeapBuf& other) {
@@ -64,6 +68,11 @@ class WDL_HeapBuf {
   }
 
  private:
+  static void* EmptyBlock() {
+    alignas(alignof(std::max_align_t)) static unsigned char block[alignof(std::max_align_t)];
+    return block;
+  }
+
   bool NeedsShrink(int newSize) const { return mCapacity - RoundUp(newSize) >= mGranularity; }
 
   long long RoundUp(long long size) const {
@@ -111,9 +120,11 @@ class WDL_TypedBuf {
     return static_cast<T*>(mHeap.Resize(newSize * static_cast<int>(sizeof(T)), resizeDown));
   }
 
+  // Null exactly when the size could not be set (see WDL_HeapBuf::ResizeOK).
   T* ResizeOK(int newSize, bool resizeDown = true) {
-    Resize(newSize, resizeDown);
-    return GetSize() == (newSize < 0 ? 0 : newSize) ? Get() : nullptr;
+    if (newSize < 0) newSize = 0;
+    if (static_cast<long long>(newSize) * sizeof(T) > INT_MAX) return nullptr;
+    return static_cast<T*>(mHeap.ResizeOK(newSize * static_cast<int>(sizeof(T)), resizeDown));
   }
 
   // Appends count values (zeros when values is null); answers where they went,
