@@ -241,5 +241,5 @@ LICE_IBitmap* IGraphicsMac::OSLoadBitmap(int, const char* name) {
   if (!name || !HasPngExtension(name)) return nullptr;
   WDL_String path;
   if (!FindResource(mBundleID.Get(), ResourceName(name).Get(), "png", &path)) return nullptr;
-  return LICE_LoadPNG(path.Get());
+  return LICE_OpenPNG(path.Get());
 }
