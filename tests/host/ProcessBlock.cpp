@@ -14,7 +14,8 @@ ProcessBlock::ProcessBlock(SymbolicSampleSizes sampleSize, int32 inputChannels, 
       mInputCount(inputChannels),
       mOutputCount(outputChannels),
       mNullInput(static_cast<size_t>(inputChannels), false),
-      mNullOutput(static_cast<size_t>(outputChannels), false) {
+      mNullOutput(static_cast<size_t>(outputChannels), false),
+      mOutputOnInput(static_cast<size_t>(outputChannels), -1) {
   const size_t frames = static_cast<size_t>(numFrames > 1 ? numFrames : 1);
   if (sampleSize == kSample64) {
     mInputs.assign(static_cast<size_t>(inputChannels), std::vector<double>(frames, 0.0));
@@ -29,18 +30,26 @@ ProcessBlock::ProcessBlock(SymbolicSampleSizes sampleSize, int32 inputChannels, 
   mContext.timeSigDenominator = 4;
 }
 
+std::pair<bool, size_t> ProcessBlock::OutputStorage(int channel) const {
+  const int onInput = mOutputOnInput.at(static_cast<size_t>(channel));
+  return onInput >= 0 ? std::make_pair(true, static_cast<size_t>(onInput))
+                      : std::make_pair(false, static_cast<size_t>(channel));
+}
+
 double ProcessBlock::Sample(bool input, int channel, int frame) const {
-  const size_t c = static_cast<size_t>(channel), f = static_cast<size_t>(frame);
-  if (mSampleSize == kSample64) return (input ? mInputs : mOutputs).at(c).at(f);
-  return (input ? mInputs32 : mOutputs32).at(c).at(f);
+  const auto [inInputs, c] = input ? std::make_pair(true, static_cast<size_t>(channel)) : OutputStorage(channel);
+  const size_t f = static_cast<size_t>(frame);
+  if (mSampleSize == kSample64) return (inInputs ? mInputs : mOutputs).at(c).at(f);
+  return (inInputs ? mInputs32 : mOutputs32).at(c).at(f);
 }
 
 void ProcessBlock::SetSample(bool input, int channel, int frame, double value) {
-  const size_t c = static_cast<size_t>(channel), f = static_cast<size_t>(frame);
+  const auto [inInputs, c] = input ? std::make_pair(true, static_cast<size_t>(channel)) : OutputStorage(channel);
+  const size_t f = static_cast<size_t>(frame);
   if (mSampleSize == kSample64)
-    (input ? mInputs : mOutputs).at(c).at(f) = value;
+    (inInputs ? mInputs : mOutputs).at(c).at(f) = value;
   else
-    (input ? mInputs32 : mOutputs32).at(c).at(f) = static_cast<float>(value);
+    (inInputs ? mInputs32 : mOutputs32).at(c).at(f) = static_cast<float>(value);
 }
 
 double ProcessBlock::Input(int channel, int frame) const { return Sample(true, channel, frame); }
@@ -82,6 +91,10 @@ void ProcessBlock::SetNullChannel(BusDirection direction, int channel) {
 
 void ProcessBlock::SetNoBuses() { mNoBuses = true; }
 
+void ProcessBlock::RouteOutputToInput(int outputChannel, int inputChannel) {
+  mOutputOnInput.at(static_cast<size_t>(outputChannel)) = inputChannel;
+}
+
 void ProcessBlock::BuildBus(bool input, AudioBusBuffers* bus) {
   std::vector<void*>& pointers = input ? mInputPointers : mOutputPointers;
   const std::vector<bool>& nulls = input ? mNullInput : mNullOutput;
@@ -89,10 +102,11 @@ void ProcessBlock::BuildBus(bool input, AudioBusBuffers* bus) {
   pointers.assign(channels, nullptr);
   for (size_t c = 0; c < channels; ++c) {
     if (nulls[c]) continue;
+    const auto [inInputs, at] = input ? std::make_pair(true, c) : OutputStorage(static_cast<int>(c));
     if (mSampleSize == kSample64)
-      pointers[c] = (input ? mInputs : mOutputs)[c].data();
+      pointers[c] = (inInputs ? mInputs : mOutputs).at(at).data();
     else
-      pointers[c] = (input ? mInputs32 : mOutputs32)[c].data();
+      pointers[c] = (inInputs ? mInputs32 : mOutputs32).at(at).data();
   }
   *bus = AudioBusBuffers();
   bus->numChannels = static_cast<int32>(channels);

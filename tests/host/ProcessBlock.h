@@ -16,6 +16,7 @@
 // storage for at least one sample, so that a 0-frame block still carries
 // non-null channel pointers.
 
+#include <utility>
 #include <vector>
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
@@ -55,6 +56,9 @@ class ProcessBlock {
   void SetNullChannel(Steinberg::Vst::BusDirection direction, int channel);
   // No bus buffers at all (numInputs = numOutputs = 0, null arrays).
   void SetNoBuses();
+  // The output channel's host buffer is that input channel's buffer, as hosts
+  // that process in place hand it (or a host that crosses them); Output reads it.
+  void RouteOutputToInput(int outputChannel, int inputChannel);
 
   ParameterChanges& InputChanges() { return mInputChanges; }
   ParameterChanges& OutputChanges() { return mOutputChanges; }
@@ -68,6 +72,8 @@ class ProcessBlock {
 
   void SetSample(bool input, int channel, int frame, double value);
   double Sample(bool input, int channel, int frame) const;
+  // Where output channel's samples live: its own buffer or an input's.
+  std::pair<bool, size_t> OutputStorage(int channel) const;
   void BuildBus(bool input, Steinberg::Vst::AudioBusBuffers* bus);
 
   Steinberg::Vst::SymbolicSampleSizes mSampleSize;
@@ -77,6 +83,7 @@ class ProcessBlock {
   Channels32 mInputs32, mOutputs32;
   std::vector<void*> mInputPointers, mOutputPointers;
   std::vector<bool> mNullInput, mNullOutput;
+  std::vector<int> mOutputOnInput;  // -1: the output's own buffer
   bool mNullInputArray = false;
   bool mNullOutputArray = false;
   bool mNoBuses = false;

@@ -2,7 +2,11 @@
 
 #include <cmath>
 #include <functional>
+#include <algorithm>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <vector>
 
 #include "signal/ParamSmoother.h"
 
@@ -156,5 +160,62 @@ TEST(ParamSmootherTest, DefaultConstructorStartsAtZero) {
   smoother.Update();
   EXPECT_NEAR(smoother.GetCurrentValue(), 1.0, 1e-12);
 }
+
+// A block of steps gives what as many single steps give: every value, the
+// stable flag and the state that the next block starts from. Over random
+// targets, including those whose own step is not stable (huge values, NaN,
+// a threshold that underflows), where no value may be held.
+struct BlockCase {
+  const char* name;
+  int precision;
+  double coeff;
+  std::vector<double> targets;  // drawn from at random, one per block or none
+};
+
+class ParamSmootherBlockTest : public ::testing::TestWithParam<BlockCase> {};
+
+TEST_P(ParamSmootherBlockTest, BlockOfStepsEqualsSingleStepsBitForBit) {
+  const BlockCase& c = GetParam();
+  ParamSmoother single(c.precision, 0.0, c.coeff);
+  ParamSmoother block(c.precision, 0.0, c.coeff);
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> frames(0, 3000);
+  std::uniform_int_distribution<size_t> pick(0, c.targets.size() * 2);
+  const auto sameBits = [](double a, double b) { return std::memcmp(&a, &b, sizeof(a)) == 0; };
+  for (int b = 0; b < 400; ++b) {
+    const size_t which = pick(random);
+    if (which < c.targets.size()) {
+      single.SetTargetValue(c.targets[which]);
+      block.SetTargetValue(c.targets[which]);
+    }
+    if (b % 97 == 0) {
+      single.ResetToValue(1.0);
+      block.ResetToValue(1.0);
+    }
+    const int n = frames(random);
+    std::vector<double> expected(n), got(n, -7.0);
+    for (int i = 0; i < n; ++i) {
+      single.Update();
+      expected[i] = single.GetCurrentValue();
+    }
+    block.Process(
+        n, [&](int i, double value) { got[i] = value; },
+        [&](int from, int to, double value) { std::fill(got.begin() + from, got.begin() + to, value); });
+    for (int i = 0; i < n; ++i) ASSERT_TRUE(sameBits(got[i], expected[i])) << "block " << b << " step " << i;
+    ASSERT_TRUE(sameBits(block.GetCurrentValue(), single.GetCurrentValue())) << b;
+    ASSERT_EQ(block.IsStable(), single.IsStable()) << b;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParamSmootherBlockTest,
+    ::testing::Values(BlockCase{"GainRange", 10, 0.999, {0.001, 1.0, 1.9952623149688522, 999.999999999863, 0.0, -0.0}},
+                      BlockCase{"HugeTargetsNeverHold", 10, 0.999, {1e12, -3e15, 1.0}},
+                      BlockCase{"NaNTarget", 10, 0.999, {kNaN, 2.0}},
+                      BlockCase{"UnderflowingThreshold", 400, 0.9, {1.0, -60.0}},
+                      BlockCase{"CoefficientOne", 10, 1.0, {1.0, 5.0}},
+                      BlockCase{"CoefficientZero", 10, 0.0, {1.0, 5.0}},
+                      BlockCase{"Meter", 10, 0.9, {-60.0, -3.01, -12.04, 0.0}}),
+    [](const ::testing::TestParamInfo<BlockCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
