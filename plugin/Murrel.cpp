@@ -41,8 +41,9 @@ void Murrel::Reset() {
   WDL_MutexLock lock(&mMutex);
   mSecureRestarter.Reset();
   // Called at set-up with the host's largest block, so that no block up to
-  // that size allocates; on a transport start the lists are already that big.
+  // that size allocates; on a transport start all is already that big.
   const int maxFrames = GetBlockSize();
+  mSecureRestarter.PrepareFor(maxFrames);
   mInputs.Reserve(2, maxFrames);
   mOutputs.Reserve(2, maxFrames);
 }

@@ -14,6 +14,10 @@ class SecureRestarter {
   void Reset();
   // A fade waits for the next block.
   bool IsArmed() const { return mFirstBlock; }
+  // Builds the window for blocks of nFrames now, so that an armed block of
+  // that size allocates nothing; the window of another size is made when
+  // such a block comes.
+  void PrepareFor(int nFrames) { PrepareWindow(nFrames); }
 
   // Fades every buffer of the size of buffer 0; an empty list keeps the fade armed.
   void Process(ChannelBufferList& bufs);

@@ -44,6 +44,9 @@ struct PathCase {
   Routing routing;
 };
 
+// By name: the bytes of a record would show its padding.
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
+
 class GainPathTest : public PluginTest, public ::testing::WithParamInterface<PathCase> {
  protected:
   // The factor the plug-in takes for a host value: its plain value in dB,
