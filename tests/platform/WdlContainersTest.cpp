@@ -5,6 +5,7 @@
 #include "platform/wdl/ptrlist.h"
 #include "platform/wdl/wdlstring.h"
 
+#include <climits>
 #include <thread>
 
 TEST(WdlTypedBufTest, ResizeKeepsContentsAndReportsTheSize) {
@@ -19,6 +20,21 @@ TEST(WdlTypedBufTest, ResizeKeepsContentsAndReportsTheSize) {
   buf.Resize(0);
   EXPECT_EQ(buf.GetSize(), 0);
   EXPECT_EQ(buf.Get(), nullptr);
+}
+
+TEST(WdlTypedBufTest, ResizeOKTellsAnEmptySuccessFromAFailure) {
+  WDL_TypedBuf<double> doubles;
+  doubles.Resize(3);
+  EXPECT_NE(doubles.ResizeOK(0), nullptr);
+  EXPECT_EQ(doubles.GetSize(), 0);
+  EXPECT_EQ(doubles.Get(), nullptr);
+  EXPECT_NE(doubles.ResizeOK(0, false), nullptr);
+  EXPECT_EQ(doubles.ResizeOK(400000000), nullptr);
+
+  WDL_HeapBuf bytes;
+  EXPECT_NE(bytes.ResizeOK(0), nullptr);
+  EXPECT_EQ(bytes.ResizeOK(-1), bytes.ResizeOK(0));
+  EXPECT_EQ(bytes.ResizeOK(INT_MAX), nullptr);
 }
 
 TEST(WdlTypedBufTest, ResizeThatCannotBeMadeKeepsTheOldSize) {

@@ -72,11 +72,15 @@ TEST_F(FileUtilsWriteTest, AppendValuesFileOfFloatsPrintsTheirDoubleValues) {
   EXPECT_EQ(mFolder.Read("floats.txt"), "0.5 -4");
 }
 
-TEST_F(FileUtilsWriteTest, AppendValuesFileOfEmptyBufferCreatesEmptyFile) {
-  const std::string path = mFolder.Path("empty.txt");
-  FileUtils::AppendValuesFile(path.c_str(), WDL_TypedBuf<double>(), ';');
-  EXPECT_TRUE(mFolder.Exists("empty.txt"));
-  EXPECT_EQ(mFolder.Read("empty.txt"), "");
+TEST_F(FileUtilsWriteTest, EveryWriterOfAnEmptyBufferCreatesAnEmptyFile) {
+  const WDL_TypedBuf<double> empty;
+  FileUtils::AppendValuesFile(mFolder.Path("empty.txt").c_str(), empty, ';');
+  FileUtils::AppendValuesFileBin(mFolder.Path("empty-doubles.bin").c_str(), empty);
+  FileUtils::AppendValuesFileBinFloat(mFolder.Path("empty-floats.bin").c_str(), empty);
+  for (const char* name : {"empty.txt", "empty-doubles.bin", "empty-floats.bin"}) {
+    EXPECT_TRUE(mFolder.Exists(name)) << name;
+    EXPECT_EQ(mFolder.Read(name), "") << name;
+  }
 }
 
 TEST_F(FileUtilsWriteTest, BinaryWritersAppendRawValues) {

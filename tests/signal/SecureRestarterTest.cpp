@@ -137,11 +137,13 @@ TEST(SecureRestarterListTest, EmptyListKeepsTheFadePending) {
 
 TEST(SecureRestarterListTest, BufferOfAnotherSizeIsNotFaded) {
   SecureRestarter restarter;
-  ChannelBufferList list{Ones(5), Ones(4), Ones(5)};
+  // Shorter and longer than buffer 0, which gives the block its size.
+  ChannelBufferList list{Ones(5), Ones(4), Ones(5), Ones(7)};
   restarter.Process(list);
   ExpectSamplesNear(list[0], {0.0, 0.5, 1.0, 1.0, 1.0});
   EXPECT_EQ(ToVector(list[1]), std::vector<double>(4, 1.0));
   ExpectSamplesNear(list[2], {0.0, 0.5, 1.0, 1.0, 1.0});
+  EXPECT_EQ(ToVector(list[3]), std::vector<double>(7, 1.0));
 }
 
 TEST(SecureRestarterPointerTest, NullChannelsAreSkipped) {

@@ -185,6 +185,14 @@ TEST(SignalToolsEnvelopeTest, ComputeEnvelopeJoinsPeaksAfterTheFirstCrossing) {
   ExpectValuesNear(ToVector(env), {1, 2, 3, 3, 2, 2, 1, 1, 1, 1}, 1e-12);
 }
 
+TEST(SignalToolsEnvelopeTest, PeaksOfTheLastRunWithoutASignChangeAreDropped) {
+  // The last crossing is between -2 and 1: the peaks 4 and 2 after it count for nothing,
+  // and the envelope falls from the peak 2 to 0 at the end.
+  WDL_TypedBuf<double> env;
+  SignalTools::ComputeEnvelope(MakeBuf<double>({1, -1, 0.5, 3, 1, -2, 1, 4, 1, 2, 1}), &env, false);
+  ExpectValuesNear(ToVector(env), {0, 1.5, 3, 3, 2, 2, 1.6, 1.2, 0.8, 0.4, 0}, 1e-12);
+}
+
 TEST(SignalToolsEnvelopeTest, EnvelopeWithoutCrossingIsZero) {
   struct Case {
     Values signal;
