@@ -41,11 +41,13 @@ class ParamSmoother {
   // threshold / (1 - k) of the target, then snaps. Static, so that a block
   // loop can pass its own copies and no store to a sample reloads them.
   static double Step(double prev, bool prevValueSet, double t, double k, double threshold, bool* stable) {
-    const double next = prevValueSet ? (1.0 - k) * t + prev * k : t;
-    // Written so that a NaN step is not stable.
-    *stable = threshold > std::fabs(next - prev);
+    const double next = prevValueSet ? Blend(prev, t, k) : t;
+    *stable = Settles(prev, next, threshold);
     return *stable ? t : next;
   }
+  static double Blend(double prev, double t, double k) { return (1.0 - k) * t + prev * k; }
+  // Written so that a NaN step is not stable.
+  static bool Settles(double prev, double next, double threshold) { return threshold > std::fabs(next - prev); }
 
   bool mPrevValueSet;
   double mSmoothCoeff;
@@ -71,13 +73,30 @@ void ParamSmoother::Process(int nFrames, Ramp&& ramp, Hold&& hold) {
   Step(t, true, t, k, threshold, &stable);
   const bool targetHolds = stable;
   double value = mCurrentValue;
-  bool prevValueSet = mPrevValueSet;
   stable = mIsStable;
   int i = 0;
-  for (; i < nFrames && !(targetHolds && value == t); ++i) {
-    value = Step(value, prevValueSet, t, k, threshold, &stable);
-    prevValueSet = true;
-    ramp(i, value);
+  if (!(targetHolds && value == t)) {
+    stable = false;
+    // The first step after a reset takes the target; later ones blend.
+    if (!mPrevValueSet) {
+      value = Step(value, false, t, k, threshold, &stable);
+      ramp(i++, value);
+    }
+    // Leaving the loop when the value snaps keeps the test off the chain of
+    // dependent operations from one frame to the next: it is a branch taken
+    // once per ramp, not a select in every frame.
+    while (i < nFrames && !(stable && targetHolds)) {
+      const double next = Blend(value, t, k);
+      if (Settles(value, next, threshold)) {
+        value = t;
+        stable = true;
+        ramp(i++, value);
+        continue;
+      }
+      value = next;
+      stable = false;
+      ramp(i++, value);
+    }
   }
   if (i < nFrames) {
     // The target's own bits: -0.0 equals 0.0 but multiplies differently.

@@ -198,32 +198,28 @@ template <class T>
 void IPlugVST3::AttachBuffers(ProcessData& data) {
   const int nFrames = data.numSamples;
   const int mainChannels = NInChannels() - mMaxScChans;
-  SetInputChannelConnections(0, NInChannels(), false);
-  AttachInputBuffers(0, NInChannels(), static_cast<T**>(nullptr), nFrames);
-  SetOutputChannelConnections(0, NOutChannels(), false);
-  AttachOutputBuffers(0, NOutChannels(), static_cast<T**>(nullptr), nFrames);
-
   // The block's own buffers tell what is connected; channels beyond those
-  // declared are left out.
-  auto attachInput = [&](int32 busIdx, int firstChannel, int maxChannels) {
-    if (!data.inputs || busIdx >= data.numInputs || busIdx >= static_cast<int32>(audioInputs.size())) return;
-    AudioBusBuffers& bus = data.inputs[busIdx];
-    const int n = bus.numChannels < maxChannels ? bus.numChannels : maxChannels;
-    if (n <= 0) return;
-    SetInputChannelConnections(firstChannel, n, true);
-    AttachInputBuffers(firstChannel, n, ChannelBuffers<T>(bus), nFrames);
+  // declared are left out, and each channel is set once per block.
+  const auto given = [](AudioBusBuffers* buses, int32 numBuses, size_t known, int32 busIdx, int maxChannels) {
+    if (!buses || busIdx >= numBuses || busIdx >= static_cast<int32>(known)) return 0;
+    const int n = buses[busIdx].numChannels;
+    return n < 0 ? 0 : (n < maxChannels ? n : maxChannels);
   };
-  attachInput(0, 0, mainChannels);
-  if (mMaxScChans > 0) attachInput(1, mainChannels, mMaxScChans);
+  const auto attachInputs = [&](int32 busIdx, int firstChannel, int maxChannels) {
+    const int n = given(data.inputs, data.numInputs, audioInputs.size(), busIdx, maxChannels);
+    SetInputChannelConnections(firstChannel, n, true);
+    if (n > 0) AttachInputBuffers(firstChannel, n, ChannelBuffers<T>(data.inputs[busIdx]), nFrames);
+    SetInputChannelConnections(firstChannel + n, maxChannels - n, false);
+    AttachInputBuffers(firstChannel + n, maxChannels - n, static_cast<T**>(nullptr), nFrames);
+  };
+  attachInputs(0, 0, mainChannels);
+  attachInputs(1, mainChannels, mMaxScChans);
 
-  if (data.outputs && data.numOutputs > 0 && !audioOutputs.empty()) {
-    AudioBusBuffers& bus = data.outputs[0];
-    const int n = bus.numChannels < NOutChannels() ? bus.numChannels : NOutChannels();
-    if (n > 0) {
-      SetOutputChannelConnections(0, n, true);
-      AttachOutputBuffers(0, n, ChannelBuffers<T>(bus), nFrames);
-    }
-  }
+  const int n = given(data.outputs, data.numOutputs, audioOutputs.size(), 0, NOutChannels());
+  SetOutputChannelConnections(0, n, true);
+  if (n > 0) AttachOutputBuffers(0, n, ChannelBuffers<T>(data.outputs[0]), nFrames);
+  SetOutputChannelConnections(n, NOutChannels() - n, false);
+  AttachOutputBuffers(n, NOutChannels() - n, static_cast<T**>(nullptr), nFrames);
 }
 
 void IPlugVST3::ApplyParameterChanges(IParameterChanges* changes) {
