@@ -91,7 +91,9 @@ void DesktopFolder(WDL_String* pOut) {
 void ProgramFile(WDL_String* pOut) {
   char path[4096];
   const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
-  pOut->Set(length > 0 ? path : "", length > 0 ? static_cast<int>(length) : 0);
+  // readlink leaves the end unmarked.
+  path[length > 0 ? length : 0] = '\0';
+  pOut->Set(path);
 }
 
 void ParentFolder(const char* path, WDL_String* pOut) {

@@ -4,6 +4,8 @@
 #include <X11/Xlib.h>
 #include <poll.h>
 
+#include <string>
+
 #include "signal/TimeUtils.h"
 
 namespace {
@@ -25,18 +27,18 @@ bool AwaitSelectionNotify(Display* display, Window requestor, int timeoutMs, XEv
 }
 
 // Latin-1 (the STRING target) to UTF-8.
-void AppendLatin1AsUtf8(const unsigned char* text, unsigned long length, WDL_String* pOut) {
-  char utf8[2] = {0, 0};
+std::string Latin1AsUtf8(const unsigned char* text, unsigned long length) {
+  std::string utf8;
   for (unsigned long i = 0; i < length; ++i) {
     const unsigned char c = text[i];
     if (c < 0x80) {
-      utf8[0] = static_cast<char>(c);
-      pOut->Append(utf8, 1);
+      utf8 += static_cast<char>(c);
     } else {
-      const char pair[2] = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
-      pOut->Append(pair, 2);
+      utf8 += static_cast<char>(0xC0 | (c >> 6));
+      utf8 += static_cast<char>(0x80 | (c & 0x3F));
     }
   }
+  return utf8;
 }
 
 enum class EAnswer { kText, kRefused, kNoAnswer };
@@ -59,13 +61,10 @@ EAnswer Convert(Display* display, Window requestor, Atom clipboard, Atom target,
                                         &type, &format, &count, &remaining, &data);
   bool ok = status == Success && type == target && format == 8 && remaining == 0;
   if (ok) {
-    WDL_String text;
-    if (target == XA_STRING) {
-      AppendLatin1AsUtf8(data, count, &text);
-    } else if (count > 0) {
-      text.Set(reinterpret_cast<const char*>(data), static_cast<int>(count));
-    }
-    pOut->Set(text.Get());
+    const std::string text = !data                 ? std::string()
+                             : target == XA_STRING ? Latin1AsUtf8(data, count)
+                                                   : std::string(reinterpret_cast<const char*>(data), count);
+    pOut->Set(text.c_str());
   }
   if (data) XFree(data);
   return ok ? EAnswer::kText : EAnswer::kRefused;
