@@ -34,15 +34,6 @@ class EditorTooltipTest : public OnScreenFixture {
 
   unsigned WindowPixel(int x, int y) { return WindowPixels()[y * mGraphics->Width() + x]; }
 
-  void WriteScreenshot(const char* path) {
-    const int w = mGraphics->Width(), h = mGraphics->Height();
-    const std::vector<unsigned> window = WindowPixels();
-    LICE_MemBitmap shot(w, h);
-    for (int i = 0; i < w * h; ++i)
-      shot.getBits()[(i / w) * shot.getRowSpan() + i % w] = window[i] | 0xFF000000u;
-    EXPECT_TRUE(LICE_WritePNG(path, &shot));
-  }
-
   IRECT mKnob;
 };
 
@@ -65,7 +56,7 @@ TEST_F(EditorTooltipTest, ShowsAfterThePointerRestsAndGoesWhenItMoves) {
   EXPECT_LE(shown.B, mGraphics->Height());
   EXPECT_EQ(WindowPixel(shown.L + 1, shown.T + 1), kTooltipBackground);
   EXPECT_EQ(WindowPixel(shown.R - 2, shown.B - 2), kTooltipBackground);
-  WriteScreenshot(CVM_BUILD_DIR "/editor-tooltip.png");
+  EXPECT_TRUE(WriteWindowPNG(CVM_BUILD_DIR "/editor-tooltip.png"));
 
   // The editor's redraws keep it on top while it shows.
   IRECT all(0, 0, mGraphics->Width(), mGraphics->Height());

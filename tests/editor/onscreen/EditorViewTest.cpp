@@ -62,10 +62,7 @@ TEST_F(EditorViewTest, WindowShowsTheOffscreenDrawing) {
   EXPECT_EQ(DifferenceBox(window, drawn, 454), IRECT());
 
   // The picture itself, for people to look at.
-  LICE_MemBitmap shot(454, 205);
-  for (int i = 0; i < 454 * 205; ++i)
-    shot.getBits()[(i / 454) * shot.getRowSpan() + i % 454] = window[i] | 0xFF000000u;
-  EXPECT_TRUE(LICE_WritePNG(CVM_BUILD_DIR "/editor-screenshot.png", &shot));
+  EXPECT_TRUE(WriteWindowPNG(CVM_BUILD_DIR "/editor-screenshot.png"));
 }
 
 TEST_F(EditorViewTest, OnlyTheLogoChangesWhileIdle) {

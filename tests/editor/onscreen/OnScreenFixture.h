@@ -83,6 +83,15 @@ class OnScreenFixture : public ::testing::Test {
     return mHost->ReadPixels(0, 0, mGraphics->Width() * ps, mGraphics->Height() * ps);
   }
 
+  // The editor's area of the host window as a PNG, for people to look at.
+  bool WriteWindowPNG(const char* path) {
+    const int w = mGraphics->Width(), h = mGraphics->Height();
+    const std::vector<unsigned> window = WindowPixels();
+    LICE_MemBitmap shot(w, h);
+    for (int i = 0; i < w * h; ++i) shot.getBits()[(i / w) * shot.getRowSpan() + i % w] = window[i] | 0xFF000000u;
+    return LICE_WritePNG(path, &shot);
+  }
+
   // The editor's draw bitmap as it was last put on screen, 0x00RRGGBB.
   std::vector<unsigned> DrawnPixels() {
     LICE_IBitmap* bitmap = mGraphics->GetDrawBitmap();
