@@ -19,8 +19,8 @@ void IButtonControl::OnMouseDown(int x, int y, IMouseMod* pMod) {
 }
 
 IGUIResizeButtonControl::IGUIResizeButtonControl(IPlugBase* plug, int x, int y, int paramIdx,
-                                                 const IBitmap* bitmap, IChannelBlend::EBlendMethod blendMethod,
-                                                 int w, int h)
+                                                 const IBitmap* bitmap,
+                                                 IChannelBlend::EBlendMethod blendMethod, int w, int h)
     : IButtonControl(plug, x, y, paramIdx, bitmap, blendMethod), mGUIWidth(w), mGUIHeight(h) {}
 
 void IGUIResizeButtonControl::OnMouseDown(int x, int y, IMouseMod* pMod) {

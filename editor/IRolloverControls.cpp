@@ -70,7 +70,8 @@ IRolloverContainerControl::IRolloverContainerControl(IPlugBase* plug, int x, int
                                                      const IBitmap* bitmap,
                                                      IChannelBlend::EBlendMethod blendMethod, bool toggle,
                                                      IControl* contained)
-    : IRolloverButtonControl(plug, x, y, paramIdx, bitmap, blendMethod, toggle), mContainedControl(contained) {}
+    : IRolloverButtonControl(plug, x, y, paramIdx, bitmap, blendMethod, toggle),
+      mContainedControl(contained) {}
 
 void IRolloverContainerControl::OnMouseDown(int x, int y, IMouseMod* pMod) {
   IRolloverButtonControl::OnMouseDown(x, y, pMod);
@@ -78,8 +79,8 @@ void IRolloverContainerControl::OnMouseDown(int x, int y, IMouseMod* pMod) {
 }
 
 IGUIResizeButtonControl2::IGUIResizeButtonControl2(IPlugBase* plug, int x, int y, int paramIdx,
-                                                   const IBitmap* bitmap, IChannelBlend::EBlendMethod blendMethod,
-                                                   int w, int h)
+                                                   const IBitmap* bitmap,
+                                                   IChannelBlend::EBlendMethod blendMethod, int w, int h)
     : IRolloverButtonControl(plug, x, y, paramIdx, bitmap, blendMethod, false), mGUIWidth(w), mGUIHeight(h) {}
 
 void IGUIResizeButtonControl2::OnMouseDown(int x, int y, IMouseMod* pMod) {

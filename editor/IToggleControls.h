@@ -28,7 +28,8 @@ class IToggleButtonControl : public IControl {
 // Only a value from outside, through its parameter, switches it off again.
 class IOneWayToggleButtonControl : public IControl {
  public:
-  IOneWayToggleButtonControl(IPlugBase* plug, int x, int y, int paramIdx, const IBitmap* bitmap, bool enabled);
+  IOneWayToggleButtonControl(IPlugBase* plug, int x, int y, int paramIdx, const IBitmap* bitmap,
+                             bool enabled);
   // Option makes the click vanish; a right click prompts and also switches on.
   void OnMouseDown(int x, int y, IMouseMod* pMod) override;
   // No time rule: the second click of a pair is a click too.

@@ -195,7 +195,9 @@ void IGraphics::PromptUserInput(IControl* pControl, IParam* pParam, const IRECT*
 
 //--- Drawing.
 
-IRECT IGraphics::DrawArea(const IControl* pControl) { return pControl->GetRECT().Union(pControl->GetDrawnRECT()); }
+IRECT IGraphics::DrawArea(const IControl* pControl) {
+  return pControl->GetRECT().Union(pControl->GetDrawnRECT());
+}
 
 void IGraphics::DrawControl(IControl* pControl) {
   pControl->TakeValueFromPlug();

@@ -12,7 +12,9 @@ namespace {
 class ResizeRecordingPlug : public RecordingPlug {
  public:
   void PreResizeGUI() override { Record("pre-resize"); }
-  void ResizeGraphics(int w, int h) override { Record("resize " + std::to_string(w) + "x" + std::to_string(h)); }
+  void ResizeGraphics(int w, int h) override {
+    Record("resize " + std::to_string(w) + "x" + std::to_string(h));
+  }
 };
 
 class IButtonControlTest : public ControlFixture {
@@ -21,9 +23,7 @@ class IButtonControlTest : public ControlFixture {
 };
 
 TEST_F(IButtonControlTest, ClickSwitchesToZeroAboveTheMiddleAndToOneOtherwise) {
-  const struct {
-    double before, after;
-  } cases[] = {{0.6, 0.0}, {0.5, 1.0}, {0.0, 1.0}, {1.0, 0.0}};
+  const struct { double before, after; } cases[] = {{0.6, 0.0}, {0.5, 1.0}, {0.0, 1.0}, {1.0, 0.0}};
   IBitmap bitmap = mStrip.Bitmap();
   IButtonControl* button = Attach(new IButtonControl(&mPlug, 0, 0, 0, &bitmap));
   for (const auto& c : cases) {

@@ -64,10 +64,10 @@ TEST_F(IRadioButtonsControlExtTest, ClickInAButtonSelectsItAndEveryClickIsPushed
     double value;
     double pushed;  // the parameter afterwards, from 0.25
   } cases[] = {
-      {55, LeftClick(), 1.0, 1.0}, {25, LeftClick(), 0.0, 0.0}, {40, LeftClick(), 0.5, 0.5},
-      {33, LeftClick(), 0.5, 0.5},    // between two buttons: the value stays
-      {55, RightClick(), 0.5, 0.25},  // only the prompt
-      {55, OptionClick(), 0.0, 0.0},  // only the reset to the default
+      {55, LeftClick(), 1.0, 1.0},   {25, LeftClick(), 0.0, 0.0},
+      {40, LeftClick(), 0.5, 0.5},   {33, LeftClick(), 0.5, 0.5},  // between two buttons: the value stays
+      {55, RightClick(), 0.5, 0.25},                               // only the prompt
+      {55, OptionClick(), 0.0, 0.0},                               // only the reset to the default
   };
   IRadioButtonsControlExt* set = MakeSet();
   set->DisablePrompt(false);

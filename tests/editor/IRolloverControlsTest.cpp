@@ -16,7 +16,8 @@ class IRolloverButtonControlTest : public ControlFixture {
   IRolloverButtonControl* MakeButton(bool toggle, int nFrames = 3) {
     mStrip.reset(new FrameStrip(nFrames));
     IBitmap bitmap = mStrip->Bitmap();
-    auto* button = Attach(new IRolloverButtonControl(&mPlug, 0, 0, -1, &bitmap, IChannelBlend::kBlendNone, toggle));
+    auto* button =
+        Attach(new IRolloverButtonControl(&mPlug, 0, 0, -1, &bitmap, IChannelBlend::kBlendNone, toggle));
     const IText style;
     const IRECT labelRect(0, 50, 40, 60);
     mLabel = Attach(new ITextControl(&mPlug, &labelRect, &style, "label"));
@@ -37,7 +38,7 @@ TEST_F(IRolloverButtonControlTest, ValueStates) {
     double after;
     const IColor* text;  // the label's colour after a click, null when untouched
   } cases[] = {
-      {0.0, kOver, false, 0.5, nullptr}, {0.0, kOut, false, 0.0, nullptr}, {0.0, kClick, true, 1.0, &kOn},
+      {0.0, kOver, false, 0.5, nullptr}, {0.0, kOut, false, 0.0, nullptr},  {0.0, kClick, true, 1.0, &kOn},
       {0.0, kClick, false, 1.0, &kOn},   {0.5, kOver, false, 0.5, nullptr}, {0.5, kOut, false, 0.0, nullptr},
       {0.5, kClick, true, 1.0, &kOn},    {0.5, kClick, false, 1.0, &kOn},   {1.0, kOver, false, 1.0, nullptr},
       {1.0, kOut, false, 1.0, nullptr},  {1.0, kClick, true, 0.0, &kOff},   {1.0, kClick, false, 1.0, &kOn},
@@ -87,9 +88,15 @@ TEST_F(IRolloverButtonControlTest, StatesShownForOffHoverAndOnAndTheTextColourFo
     int state;
     const IColor* text;
   } cases[] = {
-      {3, 0.0, 1, &kOff}, {3, 0.5, 2, &kOff}, {3, 1.0, 3, &kOn}, {3, 0.8, 3, &kOn},
+      {3, 0.0, 1, &kOff},
+      {3, 0.5, 2, &kOff},
+      {3, 1.0, 3, &kOn},
+      {3, 0.8, 3, &kOn},
       // Two frames: hover and on look alike.
-      {2, 0.0, 1, &kOff}, {2, 0.5, 2, &kOff}, {2, 1.0, 2, &kOn}, {1, 1.0, 1, &kOn},
+      {2, 0.0, 1, &kOff},
+      {2, 0.5, 2, &kOff},
+      {2, 1.0, 2, &kOn},
+      {1, 1.0, 1, &kOn},
   };
   for (const auto& c : cases) {
     mGraphics->Resize(200, 100);  // a fresh editor for every row
@@ -147,7 +154,9 @@ class DetachingPlug : public RecordingPlug {
       mDetached.push_back(button);
     }
   }
-  void ResizeGraphics(int w, int h) override { Record("resize " + std::to_string(w) + "x" + std::to_string(h)); }
+  void ResizeGraphics(int w, int h) override {
+    Record("resize " + std::to_string(w) + "x" + std::to_string(h));
+  }
   std::vector<IGUIResizeButtonControl2*> mDetached;
 };
 

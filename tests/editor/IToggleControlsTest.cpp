@@ -104,7 +104,10 @@ TEST_F(IToggleControlsTest, OneWayToggleOnlySwitchesOn) {
     double before;
     Kind kind;
     double after;
-  } cases[] = {{1.0, kClick, 1.0}, {0.0, kClick, 1.0}, {0.0, kRightClick, 1.0}, {0.0, kDoubleClick, 1.0},
+  } cases[] = {{1.0, kClick, 1.0},
+               {0.0, kClick, 1.0},
+               {0.0, kRightClick, 1.0},
+               {0.0, kDoubleClick, 1.0},
                {1.0, kDoubleClick, 1.0}};
   for (const auto& c : cases) {
     OneWay* toggle = Make<OneWay>();

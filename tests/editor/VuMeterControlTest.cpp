@@ -195,7 +195,8 @@ TEST_F(VuMeterControlTest, AudioThreadAndEditorShareTheMeterSafely) {
     double* channels[] = {left.data(), right.data()};
     for (int block = 0; block < 3000; ++block) {
       const double amplitude = 0.1 + 0.8 * ((block / 100) % 2);
-      for (int i = 0; i < kFrames; ++i) left[i] = right[i] = amplitude * std::sin(0.05 * (block * kFrames + i));
+      for (int i = 0; i < kFrames; ++i)
+        left[i] = right[i] = amplitude * std::sin(0.05 * (block * kFrames + i));
       meter->ProcessSamples(channels, 2, kFrames, 0);
     }
     done.store(true);

@@ -172,7 +172,8 @@ TEST_F(EditorControlsTest, MousePanelHearsEveryRelease) {
 
 TEST_F(EditorControlsTest, MeterShowsTheLevelOfTheBlocksItIsFed) {
   IBitmap bitmap = mFive.Bitmap();
-  auto* meter = Attach(new VuMeterControl(mPlug, 20, 150, 0, &bitmap, IChannelBlend::kBlendNone, false, false));
+  auto* meter =
+      Attach(new VuMeterControl(mPlug, 20, 150, 0, &bitmap, IChannelBlend::kBlendNone, false, false));
   std::vector<double> block(512, 1.0);
   double* channels[] = {block.data()};
   meter->ProcessSamples(channels, 1, 512, 0);

@@ -22,11 +22,20 @@ TEST(IRadioButtonsControlTest, ButtonsAreSpreadEvenlyAlongTheDirection) {
     bool reverse;
     std::vector<IRECT> rects;
   } cases[] = {
-      {IRECT(10, 20, 40, 120), 3, D::kVertical, false,
+      {IRECT(10, 20, 40, 120),
+       3,
+       D::kVertical,
+       false,
        {IRECT(10, 20, 40, 50), IRECT(10, 55, 40, 85), IRECT(10, 90, 40, 120)}},
-      {IRECT(10, 20, 110, 50), 3, D::kHorizontal, false,
+      {IRECT(10, 20, 110, 50),
+       3,
+       D::kHorizontal,
+       false,
        {IRECT(10, 20, 40, 50), IRECT(45, 20, 75, 50), IRECT(80, 20, 110, 50)}},
-      {IRECT(10, 20, 40, 120), 3, D::kVertical, true,
+      {IRECT(10, 20, 40, 120),
+       3,
+       D::kVertical,
+       true,
        {IRECT(10, 90, 40, 120), IRECT(10, 55, 40, 85), IRECT(10, 20, 40, 50)}},
       {IRECT(0, 0, 30, 100), 1, D::kVertical, false, {IRECT(0, 0, 30, 30)}},
       {IRECT(0, 0, 30, 100), 0, D::kVertical, false, {}},
@@ -36,8 +45,8 @@ TEST(IRadioButtonsControlTest, ButtonsAreSpreadEvenlyAlongTheDirection) {
   for (const auto& c : cases) {
     IRadioButtonsControl set(&plug, c.set, -1, c.n, &button, c.direction, c.reverse);
     EXPECT_EQ(set.GetRECT(), c.set);
-    EXPECT_EQ(RectsOf(&set), c.rects) << c.n << " buttons, direction " << c.direction << " reverse "
-                                      << c.reverse;
+    EXPECT_EQ(RectsOf(&set), c.rects)
+        << c.n << " buttons, direction " << c.direction << " reverse " << c.reverse;
   }
 }
 
