@@ -1,6 +1,5 @@
 // Every creator of the control factory in one editor on the X server. The
 // picture goes to gallery.png in the build folder, for a person to look at.
-#include "platform/lice/lice.h"
 #include "tests/editor/onscreen/GalleryEditor.h"
 #include "tests/editor/onscreen/KitViewFixture.h"
 
@@ -40,14 +39,8 @@ class GalleryTest : public KitViewFixture {
 };
 
 TEST_F(GalleryTest, RendersEveryCreatorIntoAPicture) {
-  LICE_MemBitmap picture(kGalleryWidth, kGalleryHeight);
-  for (int y = 0; y < kGalleryHeight; ++y) {
-    for (int x = 0; x < kGalleryWidth; ++x) {
-      picture.getBits()[y * picture.getRowSpan() + x] = PixelAt(mPixels, x, y) | 0xFF000000u;
-    }
-  }
   const std::string path = std::string(CVM_BUILD_DIR) + "/gallery.png";
-  EXPECT_TRUE(LICE_WritePNG(path.c_str(), &picture)) << path;
+  EXPECT_TRUE(WriteWindowPNG(path.c_str())) << path;
   // The background, and over ninety controls in front of it.
   EXPECT_GT(mGraphics->NControls(), 90);
   EXPECT_GT(DrawnPixelsIn(IRECT(0, 0, kGalleryWidth, kGalleryHeight)), kGalleryWidth * kGalleryHeight / 10);

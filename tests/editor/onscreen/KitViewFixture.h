@@ -56,6 +56,9 @@ class KitViewFixture : public ::testing::Test {
   std::vector<unsigned> WindowPixels() {
     return mHost->ReadPixels(0, 0, mGraphics->Width(), mGraphics->Height());
   }
+  bool WriteWindowPNG(const char* path) {
+    return mHost->WritePNG(path, 0, 0, mGraphics->Width(), mGraphics->Height());
+  }
   unsigned PixelAt(const std::vector<unsigned>& pixels, int x, int y) const {
     return pixels[static_cast<size_t>(y) * static_cast<size_t>(mGraphics->Width()) + static_cast<size_t>(x)];
   }

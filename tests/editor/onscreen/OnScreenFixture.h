@@ -85,11 +85,7 @@ class OnScreenFixture : public ::testing::Test {
 
   // The editor's area of the host window as a PNG, for people to look at.
   bool WriteWindowPNG(const char* path) {
-    const int w = mGraphics->Width(), h = mGraphics->Height();
-    const std::vector<unsigned> window = WindowPixels();
-    LICE_MemBitmap shot(w, h);
-    for (int i = 0; i < w * h; ++i) shot.getBits()[(i / w) * shot.getRowSpan() + i % w] = window[i] | 0xFF000000u;
-    return LICE_WritePNG(path, &shot);
+    return mHost->WritePNG(path, 0, 0, mGraphics->Width(), mGraphics->Height());
   }
 
   // The editor's draw bitmap as it was last put on screen, 0x00RRGGBB.

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "platform/lice/lice.h"
 #include "platform/os/X11ErrorTrap.h"
 
 using namespace Steinberg;
@@ -218,6 +219,19 @@ std::vector<unsigned> X11TestHost::ReadPixels(int x, int y, int width, int heigh
   }
   XDestroyImage(image);
   return pixels;
+}
+
+bool X11TestHost::WritePNG(const char* path, int x, int y, int width, int height) {
+  const std::vector<unsigned> pixels = ReadPixels(x, y, width, height);
+  if (pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) return false;
+  LICE_MemBitmap shot(width, height);
+  for (int row = 0; row < height; ++row) {
+    for (int col = 0; col < width; ++col) {
+      shot.getBits()[row * shot.getRowSpan() + col] =
+          pixels[static_cast<size_t>(row * width + col)] | 0xFF000000u;
+    }
+  }
+  return LICE_WritePNG(path, &shot);
 }
 
 Window X11TestHost::FirstChild() {
