@@ -10,10 +10,11 @@ constexpr double kSqrtTwoPi = 2.5066282746310002;
 constexpr double kOverlapAddTolerance = 0.001;
 
 // Sizes win to size points, or empties it when size <= 0 or memory is short;
-// answers the points to write (null when none).
+// answers the points to write (null when none). The storage is kept, so that
+// a window remade for a smaller block, then a larger one, allocates nothing.
 double* PrepareWindow(int size, WDL_TypedBuf<double>* win) {
-  if (size <= 0 || !win->ResizeOK(size)) {
-    win->Resize(0);
+  if (size <= 0 || !win->ResizeOK(size, false)) {
+    win->Resize(0, false);
     return nullptr;
   }
   return win->Get();

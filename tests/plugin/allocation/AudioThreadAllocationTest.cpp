@@ -64,6 +64,28 @@ TEST_P(AudioThreadAllocationTest, ProcessCallsAllocateNothing) {
   for (int i = 0; i < 5; ++i) EXPECT_EQ(AllocationsOfOneBlock(plug, block, i), 0) << "after restart " << i;
 }
 
+TEST(AudioThreadAllocationShortBlocksTest, ShorterBlocksAndRestartsAllocateNothing) {
+  // Hosts split blocks: a restart may fade a block shorter than the set-up's
+  // largest, and the next one a block of that size again.
+  PluginModule module;
+  ASSERT_TRUE(module.IsLoaded()) << module.Error();
+  PluginInstance plug(module);
+  ASSERT_TRUE(plug.Start(48000.0, 1024, kSample32));
+  int index = 0;
+  for (int frames : {100, 1024, 1, 0, 512, 1024, 37}) {
+    for (bool playing : {false, true}) {
+      ProcessBlock block(kSample32, 2, 2, frames);
+      block.UseContext(true);
+      block.Context().state = playing ? ProcessContext::kPlaying : 0;
+      block.Context().projectTimeSamples = index++;
+      ProcessData& data = block.Data();
+      AllocationCount count;
+      EXPECT_EQ(plug.Processor()->process(data), kResultOk);
+      EXPECT_EQ(count.Allocations(), 0) << frames << (playing ? " playing" : " stopped");
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Layouts, AudioThreadAllocationTest,
     ::testing::Combine(::testing::Values(kSample32, kSample64), ::testing::Values(1, 2),
