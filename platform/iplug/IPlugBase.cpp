@@ -182,8 +182,20 @@ void IPlugBase::SetOutputChannelConnections(int idx, int n, bool connected) {
 
 void IPlugBase::AttachInputBuffers(int idx, int n, double** data, int) {
   for (int i = 0; i < n; ++i) {
-    if (InChannel* channel = mInChannels.Get(idx + i)) *channel->mSrc = data ? data[i] : nullptr;
+    if (InChannel* channel = mInChannels.Get(idx + i)) {
+      *channel->mSrc = data ? data[i] : nullptr;
+      channel->mFSrc = nullptr;
+    }
   }
+}
+
+double* IPlugBase::InputScratchOf(const float* hostBuffer) const {
+  if (!hostBuffer) return nullptr;
+  for (int i = 0; i < mInChannels.GetSize(); ++i) {
+    const InChannel* channel = mInChannels.Get(i);
+    if (channel->mFSrc == hostBuffer) return *channel->mSrc;
+  }
+  return nullptr;
 }
 
 void IPlugBase::AttachInputBuffers(int idx, int n, float** data, int nFrames) {
@@ -196,6 +208,7 @@ void IPlugBase::AttachInputBuffers(int idx, int n, float** data, int nFrames) {
       for (int s = 0; s < nFrames; ++s) scratch[s] = source[s];
     }
     *channel->mSrc = scratch;
+    channel->mFSrc = scratch ? source : nullptr;
   }
 }
 
@@ -213,11 +226,17 @@ void IPlugBase::AttachOutputBuffers(int idx, int n, float** data, int nFrames) {
     OutChannel* channel = mOutChannels.Get(idx + i);
     if (!channel) continue;
     float* dest = data ? data[i] : nullptr;
-    double* scratch = dest ? ScratchFor(&channel->mScratchBuf, nFrames) : nullptr;
-    if (scratch) {
+    // A host that processes in place hands one buffer as input and output:
+    // the input's 64-bit copy then serves as both, as the host's buffer does.
+    double* scratch = InputScratchOf(dest);
+    if (!scratch && dest) {
+      scratch = ScratchFor(&channel->mScratchBuf, nFrames);
       // The plug-in may leave an output as it found it; the round trip through double is exact.
-      for (int s = 0; s < nFrames; ++s) scratch[s] = dest[s];
-    } else if (dest && nFrames > 0) {
+      if (scratch) {
+        for (int s = 0; s < nFrames; ++s) scratch[s] = dest[s];
+      }
+    }
+    if (!scratch && dest && nFrames > 0) {
       // No room for a copy: the host gets silence rather than stale samples.
       std::memset(dest, 0, sizeof(float) * nFrames);
     }
@@ -258,7 +277,8 @@ void IPlugBase::CopyScratchToFloatOutputs(int nFrames) {
   for (int i = 0; i < mOutChannels.GetSize(); ++i) {
     OutChannel* channel = mOutChannels.Get(i);
     if (!channel->mFDest) continue;
-    const double* scratch = channel->mScratchBuf.Get();
+    // Its own scratch, or the copy of the input that shares its host buffer.
+    const double* scratch = *channel->mDest;
     for (int s = 0; s < nFrames; ++s) channel->mFDest[s] = static_cast<float>(scratch[s]);
   }
 }

@@ -263,4 +263,6 @@ class IPlugBase {
   // Makes sure every channel's scratch holds nFrames; false when it could not grow.
   bool PrepareScratch(int nFrames);
   void CopyScratchToFloatOutputs(int nFrames);
+  // The 64-bit copy of the input attached from this 32-bit host buffer, or null.
+  double* InputScratchOf(const float* hostBuffer) const;
 };

@@ -68,6 +68,8 @@ struct InChannel {
   double** mSrc = nullptr;  // this channel's entry of IPlugBase::mInData
   // Holds the 64-bit copy of a 32-bit host input.
   WDL_TypedBuf<double> mScratchBuf{4096};
+  // The 32-bit host buffer copied into the scratch in this block, or null.
+  const float* mFSrc = nullptr;
   WDL_String mLabel{"", 128};
   // In this block the input carried the same samples as its main input.
   bool mIsMainInputCopy = false;
