@@ -45,8 +45,9 @@ class WDL_String {
  private:
   void Store(int at, const char* text, int maxLength) {
     if (!text) text = "";
-    int length = static_cast<int>(std::strlen(text));
-    if (maxLength > 0 && length > maxLength) length = maxLength;
+    // With a maximum, text need not be terminated within it: read no further.
+    const int length = static_cast<int>(maxLength > 0 ? strnlen(text, static_cast<size_t>(maxLength))
+                                                      : std::strlen(text));
     if (!mBuf.ResizeOK(at + length + 1)) return;
     std::memmove(mBuf.Get() + at, text, static_cast<size_t>(length));
     mBuf.Get()[at + length] = '\0';

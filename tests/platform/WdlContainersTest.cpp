@@ -113,6 +113,17 @@ TEST(WdlStringTest, SetAppendFormatAndTruncate) {
   EXPECT_EQ(s.GetLength(), 0);
 }
 
+TEST(WdlStringTest, ALimitedCopyReadsNoFurtherThanItsLimit) {
+  // Not terminated: a read past the two characters would be caught by AddressSanitizer.
+  const char pair[2] = {'o', 'k'};
+  WDL_String s("<");
+  s.Append(pair, 2);
+  s.Append(pair, 1);
+  EXPECT_STREQ(s.Get(), "<oko");
+  s.Set(pair, 2);
+  EXPECT_STREQ(s.Get(), "ok");
+}
+
 TEST(WdlMutexTest, IsRecursiveAndExcludesOtherThreads) {
   WDL_Mutex mutex;
   int counter = 0;
