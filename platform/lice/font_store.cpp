@@ -6,7 +6,12 @@
 namespace {
 // Debian's fonts-wine puts Wine's Tahoma, the editor's font, here, outside
 // fontconfig's default folders.
-constexpr const char* kWineFontFolder = "/usr/share/wine/fonts";
+// A configuration of that folder alone, with the user's and the system's
+// font caches, so that its fonts are read from a cache once one exists.
+constexpr const char kWineConfig[] =
+    "<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">"
+    "<fontconfig><dir>/usr/share/wine/fonts</dir>"
+    "<cachedir prefix=\"xdg\">fontconfig</cachedir><cachedir>/var/cache/fontconfig</cachedir></fontconfig>";
 
 // fontconfig keeps caches for the life of the process and frees them only in
 // FcFini, which a plug-in must not call (the host shares the library). When
@@ -27,14 +32,27 @@ LiceFontStore& LiceFontStore::Get() {
 LiceFontStore::LiceFontStore() {
   KeepFontconfigLoaded();
   if (FT_Init_FreeType(&mLibrary) != 0) mLibrary = nullptr;
-  mConfig = FcInitLoadConfigAndFonts();
-  if (mConfig) FcConfigAppFontAddDir(mConfig, reinterpret_cast<const FcChar8*>(kWineFontFolder));
+  mWineConfig = FcConfigCreate();
+  if (mWineConfig && (!FcConfigParseAndLoadFromMemory(mWineConfig, reinterpret_cast<const FcChar8*>(kWineConfig), FcFalse) ||
+                      !FcConfigBuildFonts(mWineConfig))) {
+    FcConfigDestroy(mWineConfig);
+    mWineConfig = nullptr;
+  }
 }
 
 LiceFontStore::~LiceFontStore() {
   for (auto& entry : mFaces) FT_Done_Face(entry.second);
   if (mLibrary) FT_Done_FreeType(mLibrary);
-  if (mConfig) FcConfigDestroy(mConfig);
+  if (mWineConfig) FcConfigDestroy(mWineConfig);
+  if (mSystemConfig) FcConfigDestroy(mSystemConfig);
+}
+
+FcConfig* LiceFontStore::SystemConfig() {
+  if (!mSystemConfig && !mSystemConfigTried) {
+    mSystemConfigTried = true;
+    mSystemConfig = FcInitLoadConfigAndFonts();
+  }
+  return mSystemConfig;
 }
 
 FT_Face LiceFontStore::OpenFace(const std::string& path, int index) {
@@ -58,23 +76,50 @@ bool LiceFontStore::Find(const char* family, bool bold, bool italic, LiceFontMat
     *out = cached->second;
     return true;
   }
-  if (!mConfig) return false;
+  // Wine's folder first, for the family itself: the editor's Tahoma is there,
+  // and reading the system's whole configuration would cost every load of
+  // the plug-in several milliseconds. Anything else is matched against it.
+  const bool hasFamily = family && *family;
+  const bool found = (hasFamily && FindIn(mWineConfig, family, bold, italic, true, out)) ||
+                     FindIn(SystemConfig(), family, bold, italic, false, out);
+  if (found) mMatches[key] = *out;
+  return found;
+}
 
+namespace {
+
+bool HasFamily(FcPattern* font, const char* family) {
+  FcChar8* name = nullptr;
+  for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+    if (FcStrCmpIgnoreCase(name, reinterpret_cast<const FcChar8*>(family)) == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool LiceFontStore::FindIn(FcConfig* config, const char* family, bool bold, bool italic, bool familyOnly,
+                           LiceFontMatch* out) {
+  if (!config) return false;
   FcPattern* pattern = FcPatternCreate();
   if (!pattern) return false;
   if (family && *family) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
   FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcConfigSubstitute(mConfig, pattern, FcMatchPattern);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
   // Sorted rather than the single best match: the best may be a bitmap font
   // (Wine's folder holds some), which we skip for the next scalable one.
-  FcFontSet* fonts = FcFontSort(mConfig, pattern, FcTrue, nullptr, &result);
+  FcFontSet* fonts = FcFontSort(config, pattern, FcTrue, nullptr, &result);
   bool found = false;
   for (int i = 0; fonts && i < fonts->nfont && !found; ++i) {
-    FcPattern* font = FcFontRenderPrepare(mConfig, pattern, fonts->fonts[i]);
+    FcPattern* font = FcFontRenderPrepare(config, pattern, fonts->fonts[i]);
     if (!font) continue;
+    if (familyOnly && !HasFamily(font, family)) {
+      FcPatternDestroy(font);
+      continue;
+    }
     FcChar8* file = nullptr;
     int index = 0, slant = FC_SLANT_ROMAN;
     FcBool scalable = FcFalse, embolden = FcFalse;
@@ -97,6 +142,5 @@ bool LiceFontStore::Find(const char* family, bool bold, bool italic, LiceFontMat
   }
   if (fonts) FcFontSetDestroy(fonts);
   FcPatternDestroy(pattern);
-  if (found) mMatches[key] = *out;
   return found;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Internal to the drawing layer: the process-wide store of FreeType faces,
-// found through a fontconfig configuration of our own (so that the host's
-// fontconfig state is left alone) that also knows Wine's font folder.
+// found through fontconfig configurations of our own (so that the host's
+// fontconfig state is left alone): one of Wine's font folder, looked in
+// first, and the system's, read only when a family is not in that folder.
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -35,10 +36,17 @@ class LiceFontStore {
   LiceFontStore();
   ~LiceFontStore();
   FT_Face OpenFace(const std::string& path, int index);
+  // The best match in config; with familyOnly, only a face of that family.
+  bool FindIn(struct _FcConfig* config, const char* family, bool bold, bool italic, bool familyOnly,
+              LiceFontMatch* out);
+  // Read on first use; null when it cannot be.
+  struct _FcConfig* SystemConfig();
 
   WDL_Mutex mMutex;
   FT_Library mLibrary = nullptr;
-  struct _FcConfig* mConfig = nullptr;
+  struct _FcConfig* mWineConfig = nullptr;
+  struct _FcConfig* mSystemConfig = nullptr;
+  bool mSystemConfigTried = false;
   std::map<std::string, FT_Face> mFaces;          // by file path and face index
   std::map<std::string, LiceFontMatch> mMatches;  // by family and style
 };

@@ -55,6 +55,14 @@ TEST(LiceFontTest, TahomaResolvesToWinesTahoma) {
   EXPECT_STREQ(bold.GetFilePath(), kWineTahomaBold);
 }
 
+TEST(LiceFontTest, AFamilyOutsideWinesFolderComesFromTheSystemsFonts) {
+  constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  if (!Exists(kDejaVu)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+  LICE_CachedFont font;
+  ASSERT_TRUE(font.Open("DejaVu Sans", 12, kLiceFontNormal));
+  EXPECT_STREQ(font.GetFilePath(), kDejaVu);
+}
+
 TEST(LiceFontTest, AMissingFamilyFallsBackToSomeFont) {
   LICE_CachedFont font;
   ASSERT_TRUE(font.Open("No Such Family Anywhere", 12, kLiceFontNormal));
