@@ -36,11 +36,6 @@ int LiceBlendMode(const IChannelBlend* pBlend) {
 
 float LiceWeight(const IChannelBlend* pBlend) { return pBlend ? pBlend->mWeight : 1.0f; }
 
-LICE_pixel LicePixel(const IColor& color) {
-  return LICE_PremultiplyRGBA(static_cast<unsigned>(color.R), static_cast<unsigned>(color.G),
-                              static_cast<unsigned>(color.B), static_cast<unsigned>(color.A));
-}
-
 constexpr int kDummyFileLen = 10;  // "/dummy.txt"
 
 }  // namespace

@@ -2,16 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/iplug/ITextFont.h"
+
 namespace {
 
 constexpr int kPadding = 6;
 // Room for the check mark in front of the texts.
 constexpr int kMarkWidth = 12;
-
-LICE_pixel Pixel(const IColor& color) {
-  return LICE_PremultiplyRGBA(static_cast<unsigned>(color.R), static_cast<unsigned>(color.G),
-                              static_cast<unsigned>(color.B), static_cast<unsigned>(color.A));
-}
 
 int FirstChecked(const IPopupMenu& menu) {
   for (int i = 0; i < menu.GetNItems(); ++i) {
@@ -75,8 +72,8 @@ void IPopupMenuView::MoveHighlight(int step) {
 void IPopupMenuView::Render(LICE_IBitmap* pBitmap) {
   const int w = mRECT.W(), h = mRECT.H();
   if (!pBitmap || pBitmap->getWidth() < w || pBitmap->getHeight() < h) return;
-  const LICE_pixel background = Pixel(mText.mTextEntryBGColor);
-  const LICE_pixel foreground = Pixel(mText.mTextEntryFGColor);
+  const LICE_pixel background = LicePixel(mText.mTextEntryBGColor);
+  const LICE_pixel foreground = LicePixel(mText.mTextEntryFGColor);
   LICE_FillRect(pBitmap, 0, 0, w, h, background, 1.0f, kLiceCopy);
   LICE_DrawRect(pBitmap, 0, 0, w, h, foreground, 1.0f, kLiceCopy);
   for (int i = 0; i < mMenu.GetNItems(); ++i) {

@@ -14,11 +14,6 @@
 namespace {
 
 constexpr int kPadding = 2;
-LICE_pixel Pixel(const IColor& color) {
-  return LICE_PremultiplyRGBA(static_cast<unsigned>(color.R), static_cast<unsigned>(color.G),
-                              static_cast<unsigned>(color.B), static_cast<unsigned>(color.A));
-}
-
 // A field narrower than the control's text-entry length (in the style's
 // character size) would clip what is typed; it grows around its centre.
 IRECT FieldRect(const IRECT& rect, const IText& text, int entryLength) {
@@ -96,8 +91,8 @@ bool ITextEntry::Commit() {
 void ITextEntry::Render(LICE_IBitmap* pBitmap) {
   const int w = mRECT.W(), h = mRECT.H();
   if (!pBitmap || pBitmap->getWidth() < w || pBitmap->getHeight() < h) return;
-  const LICE_pixel background = Pixel(mText.mTextEntryBGColor);
-  const LICE_pixel foreground = Pixel(mText.mTextEntryFGColor);
+  const LICE_pixel background = LicePixel(mText.mTextEntryBGColor);
+  const LICE_pixel foreground = LicePixel(mText.mTextEntryFGColor);
   LICE_FillRect(pBitmap, 0, 0, w, h, background, 1.0f, kLiceCopy);
   LICE_DrawRect(pBitmap, 0, 0, w, h, foreground, 1.0f, kLiceCopy);
 

@@ -1,5 +1,6 @@
 #pragma once
-// The drawing layer's font for a kit text style: family, size and style.
+// The drawing layer's forms of the kit's styles: the font of a text style
+// (family, size and style) and the pixel of a colour.
 
 #include "platform/iplug/IGraphicsStructs.h"
 #include "platform/lice/lice.h"
@@ -9,4 +10,9 @@ inline bool OpenTextFont(LICE_CachedFont* pFont, const IText& text) {
                     : text.mStyle == IText::kStyleItalic ? kLiceFontItalic
                                                          : kLiceFontNormal;
   return pFont->Open(text.mFont, text.mSize, style);
+}
+
+inline LICE_pixel LicePixel(const IColor& color) {
+  return LICE_PremultiplyRGBA(static_cast<unsigned>(color.R), static_cast<unsigned>(color.G),
+                              static_cast<unsigned>(color.B), static_cast<unsigned>(color.A));
 }
