@@ -33,6 +33,8 @@ Murrel::Murrel()
   AttachMurrelEditor(this);
   MakeDefaultPreset("-", kNumPresets);
   SetDefaultIOLabels();
+  // Outputs are read only through the copies and marked where written in place.
+  SetOutputsOnDemand(true);
 }
 
 Murrel::~Murrel() { delete mGainSmoother; }
@@ -83,11 +85,13 @@ void ApplyGain(ParamSmoother* smoother, bool stereo, double* const* in, double* 
 }
 
 // The channels that the copies would hold: connected, with a host buffer,
-// lowest first. Answers their number.
-int CopiedChannels(double* const pair[2], double* channels[2]) {
+// lowest first, with their channel indices. Answers their number.
+int CopiedChannels(double* const pair[2], double* channels[2], int indices[2]) {
   int n = 0;
   for (int c = 0; c < 2; ++c) {
-    if (pair[c]) channels[n++] = pair[c];
+    if (!pair[c]) continue;
+    indices[n] = c;
+    channels[n++] = pair[c];
   }
   return n;
 }
@@ -116,8 +120,10 @@ bool Murrel::ProcessHostBuffers(double** inputs, double** outputs, int nFrames) 
   PlugIO::GetPlugIOBuffers(this, inputs, outputs, inPair, scPair, outPair);
   double* in[2];
   double* out[2];
-  const int nIn = CopiedChannels(inPair, in);
-  const int nOut = CopiedChannels(outPair, out);
+  int inChannels[2];
+  int outChannels[2];
+  const int nIn = CopiedChannels(inPair, in, inChannels);
+  const int nOut = CopiedChannels(outPair, out, outChannels);
   if (nIn == 0 || nOut == 0 || nFrames <= 0) return true;
   const bool stereo = nIn >= 2 && nOut >= 2;
   const int nUsedIn = stereo ? 2 : 1;
@@ -134,6 +140,7 @@ bool Murrel::ProcessHostBuffers(double** inputs, double** outputs, int nFrames) 
   }
 
   ApplyGain(mGainSmoother, stereo, in, out, nFrames);
+  for (int o = 0; o < nUsedIn; ++o) MarkOutputWritten(outChannels[o]);
   return true;
 }
 

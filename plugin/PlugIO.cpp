@@ -56,7 +56,9 @@ void PlugIO::GetPlugIOBuffers(IPlugBase* plug, double** inputs, double** outputs
     }
   }
   for (int c = 0; c < 2 && c < plug->NOutChannels(); ++c) {
-    if (plug->IsOutChannelConnected(c) && outputs[c]) AppendCopy(outputs[c], nFrames, outp);
+    if (!plug->IsOutChannelConnected(c) || !outputs[c]) continue;
+    plug->FetchOutputContents(c, nFrames);
+    AppendCopy(outputs[c], nFrames, outp);
   }
 
   // A single copy leaves channel 1 without a buffer for this block.

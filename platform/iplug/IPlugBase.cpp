@@ -55,8 +55,23 @@ void IPlugBase::OnParamChange(int) {}
 void IPlugBase::ProcessDoubleReplacing(double** inputs, double** outputs, int nFrames) {
   const int n = NInChannels() < NOutChannels() ? NInChannels() : NOutChannels();
   for (int c = 0; c < n; ++c) {
-    if (inputs[c] && outputs[c] && nFrames > 0) std::memmove(outputs[c], inputs[c], sizeof(double) * nFrames);
+    if (inputs[c] && outputs[c] && nFrames > 0) {
+      std::memmove(outputs[c], inputs[c], sizeof(double) * nFrames);
+      MarkOutputWritten(c);
+    }
   }
+}
+
+void IPlugBase::FetchOutputContents(int chIdx, int nFrames) {
+  OutChannel* channel = mOutChannels.Get(chIdx);
+  if (!channel || !channel->mFPending) return;
+  double* scratch = *channel->mDest;
+  for (int s = 0; s < nFrames; ++s) scratch[s] = channel->mFDest[s];
+  channel->mFPending = false;
+}
+
+void IPlugBase::MarkOutputWritten(int chIdx) {
+  if (OutChannel* channel = mOutChannels.Get(chIdx)) channel->mWritten = true;
 }
 
 void IPlugBase::OnActivate(bool) {}
@@ -217,6 +232,8 @@ void IPlugBase::AttachOutputBuffers(int idx, int n, double** data, int) {
     if (OutChannel* channel = mOutChannels.Get(idx + i)) {
       *channel->mDest = data ? data[i] : nullptr;
       channel->mFDest = nullptr;
+      channel->mFPending = false;
+      channel->mWritten = false;
     }
   }
 }
@@ -229,10 +246,14 @@ void IPlugBase::AttachOutputBuffers(int idx, int n, float** data, int nFrames) {
     // A host that processes in place hands one buffer as input and output:
     // the input's 64-bit copy then serves as both, as the host's buffer does.
     double* scratch = InputScratchOf(dest);
+    channel->mFPending = false;
+    channel->mWritten = false;
     if (!scratch && dest) {
       scratch = ScratchFor(&channel->mScratchBuf, nFrames);
-      // The plug-in may leave an output as it found it; the round trip through double is exact.
-      if (scratch) {
+      if (scratch && mOutputsOnDemand) {
+        channel->mFPending = true;
+      } else if (scratch) {
+        // The plug-in may leave an output as it found it; the round trip through double is exact.
         for (int s = 0; s < nFrames; ++s) scratch[s] = dest[s];
       }
     }
@@ -265,6 +286,7 @@ void IPlugBase::PassThroughBuffers(double, int nFrames) {
     } else {
       std::memset(outputs[c], 0, sizeof(double) * nFrames);
     }
+    MarkOutputWritten(c);
   }
 }
 
@@ -276,7 +298,8 @@ void IPlugBase::PassThroughBuffers(float, int nFrames) {
 void IPlugBase::CopyScratchToFloatOutputs(int nFrames) {
   for (int i = 0; i < mOutChannels.GetSize(); ++i) {
     OutChannel* channel = mOutChannels.Get(i);
-    if (!channel->mFDest) continue;
+    // A channel whose host samples were never fetched, nor written, is as the host gave it.
+    if (!channel->mFDest || (channel->mFPending && !channel->mWritten)) continue;
     // Its own scratch, or the copy of the input that shares its host buffer.
     const double* scratch = *channel->mDest;
     for (int s = 0; s < nFrames; ++s) channel->mFDest[s] = static_cast<float>(scratch[s]);

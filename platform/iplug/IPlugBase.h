@@ -195,6 +195,13 @@ class IPlugBase {
   // The plug-in lock: processing, reset, parameter changes and state transfer.
   WDL_Mutex mMutex;
 
+  //--- Outputs of a 32-bit host, for a plug-in that takes them on demand.
+  // Puts the host's samples of output chIdx into its 64-bit buffer, once per
+  // block, before the plug-in reads them.
+  void FetchOutputContents(int chIdx, int nFrames);
+  // The plug-in wrote output chIdx in this block: it goes back to the host.
+  void MarkOutputWritten(int chIdx);
+
  protected:
   void SetSampleRate(double sampleRate) { mSampleRate = sampleRate; }
   // Also sizes the 64-bit scratch buffers of 32-bit processing, so that blocks
@@ -218,6 +225,12 @@ class IPlugBase {
   void PassThroughBuffers(float sampleType, int nFrames);
   void SetBypassed(bool bypassed) { mIsBypassed = bypassed; }
   void SetCurrentPresetIdx(int idx) { mCurrentPresetIdx = idx; }
+  // For a plug-in that reads its outputs only after FetchOutputContents (the
+  // output copies of PlugIO::GetPlugIOBuffers do) and marks every output it
+  // writes otherwise: a 32-bit host's output samples are then converted only
+  // when they are read, and an output neither read nor written is left as
+  // the host gave it. Without it every output is copied in before the block.
+  void SetOutputsOnDemand(bool onDemand) { mOutputsOnDemand = onDemand; }
 
   int mUniqueID;
   int mMfrID;
@@ -256,6 +269,7 @@ class IPlugBase {
   double mLastSamplePos = 0.0;
   uint64_t mLastTimeMs;
   bool mResizeFlag = true;
+  bool mOutputsOnDemand = false;
 
  private:
   // Reads the channel-I/O string into mChannelIO and makes the channel records.

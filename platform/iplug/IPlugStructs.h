@@ -80,6 +80,10 @@ struct OutChannel {
   double** mDest = nullptr;  // this channel's entry of IPlugBase::mOutData
   // The 32-bit host buffer that the 64-bit scratch goes back to, or null.
   float* mFDest = nullptr;
+  // 32-bit, outputs on demand: the host's samples are not in the scratch yet.
+  bool mFPending = false;
+  // The plug-in said it wrote the channel in this block.
+  bool mWritten = false;
   WDL_TypedBuf<double> mScratchBuf{4096};
   WDL_String mLabel{"", 128};
 };
