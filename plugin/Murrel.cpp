@@ -85,7 +85,7 @@ void ApplyGain(ParamSmoother* smoother, bool stereo, double* const* in, double* 
 }
 
 // The channels that the copies would hold: connected, with a host buffer,
-// lowest first, with their channel indices. Answers their number.
+// lowest first, and their channel indices. Answers their number.
 int CopiedChannels(double* const pair[2], double* channels[2], int indices[2]) {
   int n = 0;
   for (int c = 0; c < 2; ++c) {
@@ -94,6 +94,11 @@ int CopiedChannels(double* const pair[2], double* channels[2], int indices[2]) {
     channels[n++] = pair[c];
   }
   return n;
+}
+
+int CopiedChannels(double* const pair[2], double* channels[2]) {
+  int unused[2];
+  return CopiedChannels(pair, channels, unused);
 }
 
 bool Overlap(const double* a, const double* b, int nFrames) {
@@ -120,9 +125,8 @@ bool Murrel::ProcessHostBuffers(double** inputs, double** outputs, int nFrames) 
   PlugIO::GetPlugIOBuffers(this, inputs, outputs, inPair, scPair, outPair);
   double* in[2];
   double* out[2];
-  int inChannels[2];
   int outChannels[2];
-  const int nIn = CopiedChannels(inPair, in, inChannels);
+  const int nIn = CopiedChannels(inPair, in);
   const int nOut = CopiedChannels(outPair, out, outChannels);
   if (nIn == 0 || nOut == 0 || nFrames <= 0) return true;
   const bool stereo = nIn >= 2 && nOut >= 2;
