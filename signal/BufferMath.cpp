@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 
+#include "signal/BufferEdit.h"
 #include "signal/BufferStats.h"
 #include "signal/MathUtils.h"
 
@@ -377,8 +378,13 @@ void BufferMath::CrossFadeTwoSided(WDL_TypedBuf<double>* buf0, const WDL_TypedBu
 
 void BufferMath::CrossFadeTwoSided(double* buf0, const double* buf1, int nFrames, double fadeStartPos,
                                    double fadeEndPos) {
-  // Each index reads only its own two samples, so no temporary copy is needed.
-  CrossFadeTwoSidedRaw(buf0, buf1, nFrames, fadeStartPos, fadeEndPos);
+  // Raw arrays may overlap: the steps run on copies of both, so an index never
+  // reads a sample that an earlier index has already faded.
+  WDL_TypedBuf<double> copy0;
+  WDL_TypedBuf<double> copy1;
+  if (!copy0.Add(buf0, nFrames) || !copy1.Add(buf1, nFrames)) return;
+  CrossFadeTwoSidedRaw(copy0.Get(), copy1.Get(), nFrames, fadeStartPos, fadeEndPos);
+  BufferEdit::CopyBuf(buf0, copy0);
 }
 
 void BufferMath::AmpToDB(WDL_TypedBuf<double>* result, const WDL_TypedBuf<double>& amps, double eps,

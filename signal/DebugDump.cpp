@@ -1,5 +1,6 @@
 #include "signal/DebugDump.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -42,15 +43,38 @@ void WriteInts(const char* fileName, const char* mode, const int* data, int size
   std::fclose(file);
 }
 
-// The smallest raise of value by whole turns that is not below floor. Far
-// from zero a turn can vanish in rounding; the floor itself is then the
-// nearest representable answer.
+// Turns that one binade of value takes in one go, each exactly as repeated
+// addition would round it. While value and every sum stay inside the binade,
+// all sums lie on one grid and each adds the same rounded turn, unless a turn
+// is an exact half-step of that grid, where the rounding follows the last bit.
+// A margin of turns before the binade's edge and the floor keeps the count's
+// own rounding from taking one turn too many; the caller adds those one by one.
+double SkipTurnsWithinBinade(double value, double floor) {
+  // Nearer zero a binade holds too few turns to skip any.
+  if (!(std::fabs(value) >= 4.0 * kTwoPi)) return value;
+  const int exponent = std::ilogb(value);
+  const double grid = std::ldexp(1.0, exponent - 52);
+  if (std::fmod(kTwoPi, grid) == 0.5 * grid) return value;
+  const double turn = (value + kTwoPi) - value;
+  if (turn == 0.0) return value;
+  const double edge = value > 0.0 ? std::ldexp(1.0, exponent + 1) : -std::ldexp(1.0, exponent);
+  const double limit = std::min(floor, edge - 2.0 * kTwoPi);
+  if (!(value < limit)) return value;
+  const double turns = std::floor((limit - value) / turn) - 8.0;
+  return turns >= 1.0 ? value + turns * turn : value;
+}
+
+// value raised by whole turns, added one at a time and each sum rounded,
+// until it is no longer below floor. Far from zero a turn can vanish in
+// rounding; the floor itself is then the nearest answer.
 double RaiseToFloor(double value, double floor) {
-  if (value >= floor) return value;
-  const double turns = std::ceil((floor - value) / kTwoPi);
-  double raised = value + turns * kTwoPi;
-  if (raised < floor) raised += kTwoPi;
-  return raised < floor ? floor : raised;
+  while (value < floor) {
+    value = SkipTurnsWithinBinade(value, floor);
+    const double raised = value + kTwoPi;
+    if (raised == value) return floor;
+    value = raised;
+  }
+  return value;
 }
 
 }  // namespace

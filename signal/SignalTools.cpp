@@ -127,15 +127,17 @@ int FindIndexIn(double x, const double* xs, int n, double* t) {
   return k;
 }
 
-double MatchSorted(double x, const double* xs, const double* ys, int n) {
-  if (n <= 0) return 0.0;
+// Only xs that have a y are searched; the count of ys bounds the
+// interpolation, so no xs at all still gives the first y.
+double MatchSorted(double x, const double* xs, int xCount, const double* ys, int yCount) {
+  if (yCount <= 0) return 0.0;
   double t = 0.0;
-  int k = FindIndexIn(x, xs, n, &t);
+  int k = FindIndexIn(x, xs, std::min(xCount, yCount), &t);
   if (k < 0) {
     k = 0;
     t = 0.0;
   }
-  if (k + 1 < n) return (1.0 - t) * ys[k] + t * ys[k + 1];
+  if (k + 1 < yCount) return (1.0 - t) * ys[k] + t * ys[k + 1];
   return ys[k];
 }
 
@@ -295,7 +297,7 @@ int SignalTools::FindValueIndex(double x, const WDL_TypedBuf<double>& xs, double
 
 double SignalTools::FindMatchingValueSorted(double x, const WDL_TypedBuf<double>& xs,
                                             const WDL_TypedBuf<double>& ys) {
-  return MatchSorted(x, xs.Get(), ys.Get(), std::min(xs.GetSize(), ys.GetSize()));
+  return MatchSorted(x, xs.Get(), xs.GetSize(), ys.Get(), ys.GetSize());
 }
 
 double SignalTools::FindMatchingValue(double x, const WDL_TypedBuf<double>& xs,
@@ -308,7 +310,7 @@ double SignalTools::FindMatchingValue(double x, const WDL_TypedBuf<double>& xs,
     sortedXs[i] = pairs[i].first;
     sortedYs[i] = pairs[i].second;
   }
-  return MatchSorted(x, sortedXs.data(), sortedYs.data(), n);
+  return MatchSorted(x, sortedXs.data(), n, sortedYs.data(), n);
 }
 
 void SignalTools::SortXY(WDL_TypedBuf<double>* xs, WDL_TypedBuf<double>* ys) {

@@ -94,7 +94,8 @@ class IPlugVST3 : public IPlugBase, public Steinberg::Vst::SingleComponentEffect
   template <class T>
   void ProcessBlock(Steinberg::Vst::ProcessData& data);
   // Reads exactly the size of the current state from the stream into the
-  // parameters; false when the plug-in has no state to read.
+  // parameters; false, with nothing changed, when the plug-in has no state to
+  // read or the stream delivers fewer bytes.
   bool ReadParamState(IBStream* state);
   // Writes the state record (and the 32-bit bypass flag when asked); false
   // when the record could not be made.

@@ -19,12 +19,15 @@ bool IPlugVST3::WriteParamState(IBStream* state, bool withBypass) {
 }
 
 bool IPlugVST3::ReadParamState(IBStream* state) {
-  // A record of the current values gives the size to read, and bytes that the
-  // stream does not deliver keep their current values.
+  // A record of the current values gives the size to read. A stream that ends
+  // early changes nothing: a value made of new and old bytes can be anything,
+  // the loudest gain included.
   ByteChunk chunk;
   SerializeState(&chunk);
   if (chunk.Size() == 0) return false;
-  state->read(chunk.GetBytes(), chunk.Size(), nullptr);
+  int32 bytesRead = 0;
+  state->read(chunk.GetBytes(), chunk.Size(), &bytesRead);
+  if (bytesRead != chunk.Size()) return false;
   UnserializeState(&chunk, 0);
   return true;
 }

@@ -92,27 +92,87 @@ TEST_F(StateTest, NaNInAStateLeavesTheGainWorking) {
   EXPECT_EQ(block.Output(0, 63), 0.5);
 }
 
-TEST_F(StateTest, ShortLongAndEmptyStreams) {
-  const Bytes current = BytesOf(-6.0);
+TEST_F(StateTest, LongerStreamsLeaveTheirExtraBytesUnread) {
   const Bytes tenth = BytesOf(0.1);
-  // Bytes that the stream does not deliver keep their current values.
-  Bytes mixed(tenth.begin(), tenth.begin() + 4);
-  mixed.insert(mixed.end(), current.begin() + 4, current.end());
+  ASSERT_EQ(mPlug->SetComponentState(Concat(tenth, BytesOf(30.0))), kResultOk);
+  EXPECT_EQ(mPlug->GetComponentState(), tenth);
+  ASSERT_EQ(mPlug->SetControllerState(Concat(Concat(BytesOf(-0.5), {1, 0, 0, 0}), BytesOf(30.0))), kResultOk);
+  EXPECT_EQ(mPlug->GetComponentState(), BytesOf(-0.5));
+  EXPECT_EQ(mPlug->Controller()->getParamNormalized(kBypassId), 1.0);
+}
+
+// Every prefix of a saved state, as a stream that ends early delivers it, in
+// each of the three host calls that load one. A prefix shorter than the
+// gain's 8 bytes must change nothing at all: a plug-in run beside it that
+// never sees the load gives the same state and the same samples.
+TEST_F(StateTest, AStateCutShortOfItsGainChangesNothing) {
+  using Setter = tresult (PluginInstance::*)(const Bytes&);
   struct Case {
-    const char* name;
-    Bytes stream;
-    Bytes after;
+    const char* call;
+    Setter set;
+    bool carriesBypass;
   };
   const Case cases[] = {
-      {"empty", {}, current},
-      {"short", Bytes(tenth.begin(), tenth.begin() + 4), mixed},
-      {"long", Concat(tenth, BytesOf(30.0)), tenth},
+      {"component set-state", &PluginInstance::SetComponentState, false},
+      {"controller set-component-state", &PluginInstance::SetControllerComponentState, false},
+      {"controller set-state", &PluginInstance::SetControllerState, true},
   };
+  const Bytes gainChunk = BytesOf(-0.5);
+  auto reference = MakeStarted(2, kSample64, 512);
   for (const Case& c : cases) {
-    ASSERT_EQ(mPlug->SetComponentState(current), kResultOk);
-    EXPECT_EQ(mPlug->SetComponentState(c.stream), kResultOk) << c.name;
-    EXPECT_EQ(mPlug->GetComponentState(), c.after) << c.name;
+    for (double bypassBefore : {0.0, 1.0}) {
+      const Bytes saved = c.carriesBypass
+                              ? Concat(gainChunk, {bypassBefore == 0.0 ? uint8_t(1) : uint8_t(0), 0, 0, 0})
+                              : gainChunk;
+      for (size_t length = 0; length <= saved.size(); ++length) {
+        SCOPED_TRACE(testing::Message() << c.call << ", bypass " << bypassBefore << ", " << length << " of "
+                                        << saved.size() << " bytes");
+        for (PluginInstance* plug : {mPlug.get(), reference.get()}) {
+          ASSERT_EQ(plug->Controller()->setParamNormalized(kGainId, GainNormalized(6.0)), kResultOk);
+          ASSERT_EQ(plug->Controller()->setParamNormalized(kBypassId, bypassBefore), kResultOk);
+        }
+        const Bytes before = mPlug->GetComponentState();
+        const bool whole = length == saved.size();
+        const bool gainWhole = length >= gainChunk.size();
+
+        const tresult result = (mPlug.get()->*c.set)(Bytes(saved.begin(), saved.begin() + length));
+        // The reference takes only what the load may apply: a whole gain, a whole bypass flag.
+        if (gainWhole) {
+          ASSERT_EQ(reference->SetComponentState(gainChunk), kResultOk);
+        }
+        if (whole && c.carriesBypass) {
+          ASSERT_EQ(reference->Controller()->setParamNormalized(kBypassId, 1.0 - bypassBefore), kResultOk);
+        }
+
+        EXPECT_EQ(result, whole ? kResultOk : kResultFalse);
+        EXPECT_EQ(mPlug->GetComponentState(), gainWhole ? gainChunk : before);
+        EXPECT_EQ(mPlug->Controller()->getParamNormalized(kBypassId),
+                  whole && c.carriesBypass ? 1.0 - bypassBefore : bypassBefore);
+        ProcessBlock block(kSample64, 2, 2, 64);
+        ProcessBlock referenceBlock(kSample64, 2, 2, 64);
+        block.FillInputsWithNoise(0.1);
+        referenceBlock.FillInputsWithNoise(0.1);
+        ASSERT_EQ(mPlug->Process(block), kResultOk);
+        ASSERT_EQ(reference->Process(referenceBlock), kResultOk);
+        for (int ch = 0; ch < 2; ++ch)
+          EXPECT_EQ(block.OutputChannel(ch), referenceBlock.OutputChannel(ch)) << ch;
+      }
+    }
   }
+}
+
+TEST_F(StateTest, SevenBytesOfAQuietStateCannotMakeTheGainLoud) {
+  ConsumeFade(*mPlug, kSample64, 2);
+  ASSERT_EQ(mPlug->SetComponentState(BytesOf(6.0)), kResultOk);
+  const Bytes quiet = BytesOf(-0.5);
+  EXPECT_EQ(mPlug->SetComponentState(Bytes(quiet.begin(), quiet.begin() + 7)), kResultFalse);
+  EXPECT_EQ(mPlug->GetComponentState(), BytesOf(6.0));
+  ProcessBlock block(kSample64, 2, 2, 64);
+  block.FillInput(0, 0.1);
+  block.FillInput(1, 0.1);
+  ASSERT_EQ(mPlug->Process(block), kResultOk);
+  // The gain ramps from 0 dB towards +6 dB, never beyond.
+  for (int i = 0; i < 64; ++i) EXPECT_LE(block.Output(0, i), 0.1 * GainFactor(6.0)) << i;
 }
 
 TEST_F(StateTest, ControllerStateWithoutItsBypassFlagAppliesTheGainButAnswersFalse) {

@@ -455,3 +455,26 @@ TEST(BufferMathTest, TwoSidedCrossFadeReturnsToTheFirstBuffer) {
     ExpectValuesNear(raw, c.expected, kTolerance, "raw form");
   }
 }
+
+// The raw form works on copies of both arrays, so arrays that overlap give
+// what the buffer form gives on separate copies of them.
+TEST(BufferMathTest, TwoSidedCrossFadeOfOverlappingArraysWorksOnCopies) {
+  struct Case {
+    const char* name;
+    int buf0At, buf1At;
+  };
+  const Case cases[] = {{"second array one before", 1, 0},
+                        {"second array three before", 3, 0},
+                        {"second array one after", 0, 1},
+                        {"same array", 0, 0}};
+  const int n = 8;
+  for (const Case& c : cases) {
+    Values data = {3, -1, 4, 1, -5, 9, 2, -6, 5, 3, -5};
+    WBuf expected = MakeBuf(Values(data.begin() + c.buf0At, data.begin() + c.buf0At + n));
+    BufferMath::CrossFadeTwoSided(
+        &expected, MakeBuf(Values(data.begin() + c.buf1At, data.begin() + c.buf1At + n)), 0.1, 0.4);
+    BufferMath::CrossFadeTwoSided(data.data() + c.buf0At, data.data() + c.buf1At, n, 0.1, 0.4);
+    ExpectValuesNear(Values(data.begin() + c.buf0At, data.begin() + c.buf0At + n), ToVector(expected),
+                     kTolerance, c.name);
+  }
+}

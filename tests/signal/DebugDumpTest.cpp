@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cmath>
+#include <cstdio>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -129,6 +131,50 @@ TEST_F(DebugDumpTest, DumpPhasesUnwrappedNeverDecreasesAndMovesByWholeTurns) {
   const double raw[] = {1.0, 1.0, 0.5};
   DebugDump::DumpPhasesUnwrapped("raw.txt", raw, 3);
   EXPECT_EQ(mFolder.Read("raw.txt"), "1 1 6.78319 ");
+}
+
+// The rule itself: whole turns added one at a time, each sum rounded.
+double RaisedByRepeatedTurns(double value, double floor) {
+  while (value < floor) value += 6.283185307179586;
+  return value;
+}
+
+std::string AsDumped(double value) {
+  char text[64];
+  std::snprintf(text, sizeof(text), "%g ", value);
+  return text;
+}
+
+TEST_F(DebugDumpTest, DumpPhasesUnwrappedWritesWhatRepeatedAdditionOfTurnsGives) {
+  struct Case {
+    const char* name;
+    double floor;
+    double value;
+  };
+  std::vector<Case> cases = {
+      {"a few ulps from three turns below", 36.654251093510126, 17.804695171971364},
+      {"long climb through many binades", 0.5, -1e8 + 0.3},
+      {"long climb from far below zero to far above", 1e7, -1e7},
+      {"long climb far above zero", 3e6, 2.5},
+  };
+  // Values a few ulps either side of whole turns below floors of every size
+  // and sign, where a count of turns made in one step can be off by one.
+  for (double floor : {0.5, 3.0, 36.65, 100.1, 1000.3, -50.2, -1000.7, 12345.6, 4.0e5}) {
+    for (double turns : {1.0, 2.0, 3.0, 10.0, 1000.0, 123456.0}) {
+      double value = floor - turns * 6.283185307179586;
+      for (int nudge = 0; nudge < 3; ++nudge) value = std::nextafter(value, -1e300);
+      for (int nudge = 0; nudge < 7; ++nudge) {
+        cases.push_back({"near whole turns", floor, value});
+        value = std::nextafter(value, 1e300);
+      }
+    }
+  }
+  for (const Case& c : cases) {
+    DebugDump::DumpPhasesUnwrapped("turns.txt", MakeBuf({c.floor, c.value}));
+    EXPECT_EQ(mFolder.Read("turns.txt"),
+              AsDumped(c.floor) + AsDumped(RaisedByRepeatedTurns(c.value, c.floor)))
+        << c.name << ": " << std::hexfloat << c.floor << ", " << c.value;
+  }
 }
 
 TEST_F(DebugDumpTest, DumpPhasesUnwrappedOfEmptyInputCreatesNoFile) {

@@ -155,6 +155,23 @@ TEST(SignalToolsSearchTest, FindMatchingValueInterpolatesY) {
   EXPECT_EQ(SignalTools::FindMatchingValue(5.0, MakeBuf<double>({0, 10}), WDL_TypedBuf<double>()), 0.0);
 }
 
+TEST(SignalToolsSearchTest, SortedSearchWithoutXsFallsBackToTheFirstY) {
+  struct Case {
+    double x;
+    std::vector<double> ys;
+    double expected;
+  };
+  const Case cases[] = {{5.0, {7}, 7.0}, {-5.0, {7, 9}, 7.0}, {1e300, {-2, 4, 8}, -2.0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(SignalTools::FindMatchingValueSorted(c.x, WDL_TypedBuf<double>(), MakeBuf<double>(c.ys)),
+              c.expected)
+        << c.x;
+  }
+  // Unsorted xs pair each y with its x: without xs there is no pair to search.
+  EXPECT_EQ(SignalTools::FindMatchingValue(5.0, WDL_TypedBuf<double>(), MakeBuf<double>({7, 9})), 0.0);
+  EXPECT_EQ(SignalTools::FindMatchingValueSorted(5.0, WDL_TypedBuf<double>(), WDL_TypedBuf<double>()), 0.0);
+}
+
 TEST(SignalToolsSearchTest, SortXYMovesYsWithTheirXs) {
   WDL_TypedBuf<double> xs = MakeBuf<double>({3, 1, 2});
   WDL_TypedBuf<double> ys = MakeBuf<double>({30, 10, 20});
