@@ -2,6 +2,7 @@
 
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include <xkbcommon/xkbcommon.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -43,6 +44,22 @@ KeySym EditorKeysym(const XKeyEvent& key) {
   KeySym keysym = NoSymbol;
   XLookupString(&event, text, sizeof(text), &keysym, nullptr);
   return keysym;
+}
+
+// The text a key press types, as UTF-8. X's own lookup answers in Latin-1
+// and drops every other character, so the text comes from the keysym; only
+// the control characters that X makes of keys held with Control stay X's.
+void TypedText(XKeyEvent* pKey, char* out, int size) {
+  char latin1[16] = {};
+  KeySym keysym = NoSymbol;
+  const int n = XLookupString(pKey, latin1, sizeof(latin1), &keysym, nullptr);
+  const unsigned char first = static_cast<unsigned char>(latin1[0]);
+  if (n == 1 && (first < 0x20 || first == 0x7F)) {
+    out[0] = latin1[0];
+    out[1] = '\0';
+  } else if (xkb_keysym_to_utf8(static_cast<xkb_keysym_t>(keysym), out, static_cast<size_t>(size)) <= 0) {
+    out[0] = '\0';
+  }
 }
 
 constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
@@ -423,9 +440,7 @@ void IGraphicsCocoa_vMurrel_vst3::OnMotion(XEvent* pEvent) {
 void IGraphicsCocoa_vMurrel_vst3::OnKeyEvent(XEvent* pEvent) {
   XKeyEvent& e = pEvent->xkey;
   char typed[16];
-  KeySym unused;
-  const int n = XLookupString(&e, typed, sizeof(typed) - 1, &unused, nullptr);
-  typed[n > 0 ? n : 0] = '\0';
+  TypedText(&e, typed, sizeof(typed));
   if (!OnKey(EditorKeysym(e), e.state, typed, pEvent->type == KeyPress)) PassKeyToParent(pEvent);
 }
 

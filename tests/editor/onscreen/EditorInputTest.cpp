@@ -242,6 +242,28 @@ TEST_F(EditorInputTest, TypedValueInTheCaptionsPromptSetsTheGain) {
   EXPECT_EQ(CountOf(Call::kEndEdit), 1);
 }
 
+TEST_F(EditorInputTest, PromptTakesTypedCharactersBeyondAsciiAsUtf8) {
+  struct Case {
+    unsigned long keysym;
+    const char* utf8;
+  };
+  // Latin-1, a keysym of its own outside Latin-1, a legacy Cyrillic keysym, a Unicode keysym.
+  const Case cases[] = {
+      {XK_eacute, "é"}, {XK_EuroSign, "€"}, {XK_Cyrillic_de, "д"}, {0x01000000 | 0x4E2D, "中"}};
+  for (const Case& c : cases) {
+    Pump(450);
+    OpenCaptionPrompt();
+    ASSERT_NE(Cocoa()->GetTextEntry(), nullptr) << c.utf8;
+    mHost->TypeKeysym(c.keysym);
+    mHost->TypeKeysym(c.keysym);
+    Pump(50);
+    ASSERT_NE(Cocoa()->GetTextEntry(), nullptr) << c.utf8;
+    EXPECT_EQ(std::string(Cocoa()->GetTextEntry()->GetString()), std::string(c.utf8) + c.utf8);
+    mHost->KeyTap(XK_Escape);
+    Pump(50);
+  }
+}
+
 TEST_F(EditorInputTest, PromptThatDoesNotParseOrIsCancelledChangesNothing) {
   struct Case {
     const char* typed;
