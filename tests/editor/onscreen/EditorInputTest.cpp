@@ -11,6 +11,7 @@
 #include "editor/IHelpButtonControl.h"
 #include "platform/iplug/IKitControls.h"
 #include "platform/iplug/ITextEntry.h"
+#include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 #include "tests/editor/onscreen/OnScreenFixture.h"
 #include "tests/host/ProcessBlock.h"
 #include "tests/support/TempFolder.h"
@@ -178,6 +179,28 @@ TEST_F(EditorInputTest, WheelOverTheKnobStepsTheGainOneHostEditPerStep) {
   for (const auto& event : mHandler->Events()) calls.push_back(event.call);
   EXPECT_EQ(calls, (std::vector<Call>{step[0], step[1], step[2], step[0], step[1], step[2], step[0], step[1],
                                       step[2]}));
+}
+
+TEST_F(EditorInputTest, RightClickOnTheKnobOpensTheHostsMenuAtTheClickInDevicePixels) {
+  const float scales[] = {1.0f, 2.0f};
+  for (float scale : scales) {
+    IPlugViewContentScaleSupport* support = nullptr;
+    ASSERT_EQ(mView->queryInterface(IPlugViewContentScaleSupport::iid, reinterpret_cast<void**>(&support)),
+              kResultOk);
+    support->setContentScaleFactor(scale);
+    support->release();
+    Pump(100);
+    const size_t menusBefore = mHandler->Menus().size();
+    const int ps = static_cast<int>(scale);
+    const int deviceX = CentreX(mKnob) * ps, deviceY = CentreY(mKnob) * ps;
+    mHost->Click(deviceX, deviceY, 3);
+    Pump(80);
+    const std::vector<cvmtest::RecordingContextMenu*> menus = mHandler->Menus();
+    ASSERT_EQ(menus.size(), menusBefore + 1) << scale;
+    EXPECT_EQ(menus.back()->PopupCount(), 1) << scale;
+    EXPECT_EQ(menus.back()->PopupX(), deviceX) << scale;
+    EXPECT_EQ(menus.back()->PopupY(), deviceY) << scale;
+  }
 }
 
 TEST_F(EditorInputTest, KeysReachTheControlUnderTheMouse) {
