@@ -16,7 +16,7 @@
 #include "platform/os/X11Blit.h"
 #include "platform/os/X11Clipboard.h"
 #include "platform/os/X11ErrorTrap.h"
-#include "platform/os/X11Keys.h"
+#include "platform/iplug/X11Keys.h"
 #include "platform/wdl/mutex.h"
 #include "signal/TimeUtils.h"
 
