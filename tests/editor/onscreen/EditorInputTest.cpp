@@ -9,10 +9,9 @@
 #include <string>
 
 #include "editor/IHelpButtonControl.h"
-#include "platform/iplug/IKitControls.h"
 #include "platform/iplug/ITextEntry.h"
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
-#include "tests/editor/onscreen/OnScreenFixture.h"
+#include "tests/editor/onscreen/OpenEditorFixture.h"
 #include "tests/host/ProcessBlock.h"
 #include "tests/support/TempFolder.h"
 
@@ -47,20 +46,8 @@ class InputRecorder : public IControl {
 
 }  // namespace
 
-class EditorInputTest : public OnScreenFixture {
+class EditorInputTest : public OpenEditorFixture {
  protected:
-  void SetUp() override {
-    OnScreenFixture::SetUp();
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(OpenView());
-    IKnobMultiControl* knob = FindControl<IKnobMultiControl>();
-    ASSERT_NE(knob, nullptr);
-    mKnob = knob->GetRECT();
-    ICaptionControl* caption = FindControl<ICaptionControl>();
-    ASSERT_NE(caption, nullptr);
-    mCaption = caption->GetRECT();
-  }
-
   // A vertical drag on the knob, upwards by pixels.
   void DragKnobUp(int pixels) {
     const int x = CentreX(mKnob), y = CentreY(mKnob);
@@ -101,8 +88,6 @@ class EditorInputTest : public OnScreenFixture {
     mPlug->setActive(false);
     return out;
   }
-
-  IRECT mKnob, mCaption;
 };
 
 TEST_F(EditorInputTest, DraggingTheKnobUpRaisesTheGainInOneHostEdit) {
