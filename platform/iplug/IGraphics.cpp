@@ -201,44 +201,53 @@ void IGraphics::DrawControl(IControl* pControl) {
   pControl->SetDrawnRECT(mDrawnExtent);
 }
 
+void IGraphics::DrawControlsMeeting(const IRECT& area) {
+  mDrawRECT = area;
+  const int n = mControls.GetSize();
+  for (int i = 0; i < n; ++i) {
+    IControl* control = mControls.Get(i);
+    if (control->IsHidden() || !area.Intersects(DrawArea(control))) continue;
+    DrawControl(control);
+    control->SetClean();
+  }
+}
+
+void IGraphics::DrawAllControls() {
+  mDrawRECT = DrawArea(mControls.Get(0));
+  const int n = mControls.GetSize();
+  for (int i = 0; i < n; ++i) {
+    IControl* control = mControls.Get(i);
+    if (i > 0 && control->IsHidden()) continue;
+    DrawControl(control);
+    control->SetClean();
+  }
+}
+
+void IGraphics::DrawDirtyControls() {
+  const int n = mControls.GetSize();
+  for (int i = 1; i < n; ++i) {
+    IControl* dirty = mControls.Get(i);
+    if (!dirty->IsDirty()) continue;
+    mDrawRECT = DrawArea(dirty);
+    for (int j = 0; j < n; ++j) {
+      IControl* control = mControls.Get(j);
+      if (control->IsHidden()) continue;
+      if (j == i || DrawArea(control).Intersects(mDrawRECT)) DrawControl(control);
+    }
+    dirty->SetClean();
+  }
+}
+
 bool IGraphics::Draw(IRECT* pR) {
   WDL_MutexLock lock(&mMutex);
-  const int n = mControls.GetSize();
-  if (n == 0) return true;
-
+  if (mControls.GetSize() == 0) return true;
   if (mStrict) {
-    mDrawRECT = *pR;
-    for (int i = 0; i < n; ++i) {
-      IControl* control = mControls.Get(i);
-      if (control->IsHidden() || !pR->Intersects(DrawArea(control))) continue;
-      DrawControl(control);
-      control->SetClean();
-    }
+    DrawControlsMeeting(*pR);
+  } else if (mControls.Get(0)->IsDirty()) {
+    DrawAllControls();
   } else {
-    IControl* background = mControls.Get(0);
-    if (background->IsDirty()) {
-      mDrawRECT = DrawArea(background);
-      for (int i = 0; i < n; ++i) {
-        IControl* control = mControls.Get(i);
-        if (i > 0 && control->IsHidden()) continue;
-        DrawControl(control);
-        control->SetClean();
-      }
-    } else {
-      for (int i = 1; i < n; ++i) {
-        IControl* dirty = mControls.Get(i);
-        if (!dirty->IsDirty()) continue;
-        mDrawRECT = DrawArea(dirty);
-        for (int j = 0; j < n; ++j) {
-          IControl* control = mControls.Get(j);
-          if (control->IsHidden()) continue;
-          if (j == i || DrawArea(control).Intersects(mDrawRECT)) DrawControl(control);
-        }
-        dirty->SetClean();
-      }
-    }
+    DrawDirtyControls();
   }
-
   const bool result = DrawScreen(pR, false);
   const bool ok = DrawDirectBitmaps();
   return result && ok;

@@ -227,6 +227,14 @@ class IGraphics {
   void BeginEdits(IControl* pControl);
   void EndEdits();
   void DrawControl(IControl* pControl);
+  // The three ways of Draw, each drawing controls and setting them clean.
+  // Strict drawing: every shown control that meets area.
+  void DrawControlsMeeting(const IRECT& area);
+  // A dirty background: the background and every shown control.
+  void DrawAllControls();
+  // Each dirty control other than the background, with every shown control
+  // that meets it drawn again over or under it.
+  void DrawDirtyControls();
   // Where a control is drawn: its box and whatever its last drawing covered.
   static IRECT DrawArea(const IControl* pControl);
   LICE_CachedFont* CachedFont(const IText* pText);

@@ -1,7 +1,7 @@
 #include "platform/iplug/IGraphicsCocoa.h"
 
 #include <X11/Xutil.h>
-#include <X11/keysym.h>
+#include <xkbcommon/xkbcommon.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,13 +11,12 @@
 #include "platform/iplug/IPopupMenuView.h"
 #include "platform/iplug/ITextEntry.h"
 #include "platform/iplug/ITooltip.h"
+#include "platform/iplug/X11Keys.h"
 #include "platform/os/RunLoopHandler.h"
 #include "platform/os/X11Blit.h"
 #include "platform/os/X11Clipboard.h"
 #include "platform/os/X11ErrorTrap.h"
-#include "platform/os/X11Keys.h"
 #include "platform/wdl/mutex.h"
-#include "signal/TimeUtils.h"
 
 namespace {
 
@@ -32,6 +31,10 @@ constexpr long kXEmbedRequestFocus = 3;
 constexpr long kXEmbedVersion = 0;
 constexpr long kXEmbedMapped = 1;
 
+// The parent's drop block starts with a header of its own; the drop catcher
+// gets what follows it.
+constexpr int kDropBlockHeaderBytes = 16;
+
 Visual* VisualOf(void* visual) { return static_cast<Visual*>(visual); }
 
 // The keysym of a key press as the editor reads it: with Shift, Caps Lock and
@@ -43,6 +46,22 @@ KeySym EditorKeysym(const XKeyEvent& key) {
   KeySym keysym = NoSymbol;
   XLookupString(&event, text, sizeof(text), &keysym, nullptr);
   return keysym;
+}
+
+// The text a key press types, as UTF-8. X's own lookup answers in Latin-1
+// and drops every other character, so the text comes from the keysym; only
+// the control characters that X makes of keys held with Control stay X's.
+void TypedText(XKeyEvent* pKey, char* out, int size) {
+  char latin1[16] = {};
+  KeySym keysym = NoSymbol;
+  const int n = XLookupString(pKey, latin1, sizeof(latin1), &keysym, nullptr);
+  const unsigned char first = static_cast<unsigned char>(latin1[0]);
+  if (n == 1 && (first < 0x20 || first == 0x7F)) {
+    out[0] = latin1[0];
+    out[1] = '\0';
+  } else if (xkb_keysym_to_utf8(static_cast<xkb_keysym_t>(keysym), out, static_cast<size_t>(size)) <= 0) {
+    out[0] = '\0';
+  }
 }
 
 constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
@@ -198,42 +217,14 @@ bool IGraphicsCocoa_vMurrel_vst3::PutBitmap(LICE_IBitmap* pBitmap, const IRECT& 
   }
   // X cannot scale an image: one of another size than the destination is clipped to it.
   const int w = std::min(imageW, dest.W() * ps), h = std::min(imageH, dest.H() * ps);
-  const bool shown = OnWindow([&] {
-    X11PutPixels(mDisplay, mWindow, mGC, VisualOf(mVisual), mDepth, pixels, w, h, imageSpan, dest.L * ps,
-                 dest.T * ps);
-  });
-  if (!shown) return false;
-  if (mTooltip && dest.Intersects(mTooltip->GetRECT())) DrawTooltip();
-  if (mTextEntry && dest.Intersects(mTextEntry->GetRECT())) DrawTextEntry();
-  if (mPopupMenu && dest.Intersects(mPopupMenu->GetRECT())) DrawPopupMenu();
+  if (!PutPixels(pixels, w, h, imageSpan, dest.L * ps, dest.T * ps)) return false;
+  RedrawOverlaysOver(dest);
   return true;
 }
 
-void IGraphicsCocoa_vMurrel_vst3::PutOverlay(LICE_MemBitmap* pBitmap, WDL_HeapBuf* pRetinaBuf,
-                                             const IRECT& r) {
-  const int ps = PixelScale();
-  const LICE_pixel* pixels = pBitmap->getBits();
-  int span = pBitmap->getRowSpan();
-  if (ps == 2) {
-    pixels = DoublePixels(pRetinaBuf, pixels, r.W(), r.H(), span, &span);
-    if (!pixels) return;
-  }
-  OnWindow([&] {
-    X11PutPixels(mDisplay, mWindow, mGC, VisualOf(mVisual), mDepth, pixels, r.W() * ps, r.H() * ps, span,
-                 r.L * ps, r.T * ps);
-  });
-}
-
-void IGraphicsCocoa_vMurrel_vst3::DrawTextEntry() {
-  if (!mTextEntry) return;
-  mTextEntry->Render(&mTextEntryBitmap);
-  PutOverlay(&mTextEntryBitmap, &mTextEntryRetinaBuf, mTextEntry->GetRECT());
-}
-
-void IGraphicsCocoa_vMurrel_vst3::DrawTooltip() {
-  if (!mTooltip) return;
-  mTooltip->Render(&mTooltipBitmap);
-  PutOverlay(&mTooltipBitmap, &mTooltipRetinaBuf, mTooltip->GetRECT());
+bool IGraphicsCocoa_vMurrel_vst3::PutPixels(const LICE_pixel* pixels, int w, int h, int span, int x, int y) {
+  return OnWindow(
+      [&] { X11PutPixels(mDisplay, mWindow, mGC, VisualOf(mVisual), mDepth, pixels, w, h, span, x, y); });
 }
 
 void IGraphicsCocoa_vMurrel_vst3::setFrameSize(int w, int h) {
@@ -423,9 +414,7 @@ void IGraphicsCocoa_vMurrel_vst3::OnMotion(XEvent* pEvent) {
 void IGraphicsCocoa_vMurrel_vst3::OnKeyEvent(XEvent* pEvent) {
   XKeyEvent& e = pEvent->xkey;
   char typed[16];
-  KeySym unused;
-  const int n = XLookupString(&e, typed, sizeof(typed) - 1, &unused, nullptr);
-  typed[n > 0 ? n : 0] = '\0';
+  TypedText(&e, typed, sizeof(typed));
   if (!OnKey(EditorKeysym(e), e.state, typed, pEvent->type == KeyPress)) PassKeyToParent(pEvent);
 }
 
@@ -456,62 +445,6 @@ bool IGraphicsCocoa_vMurrel_vst3::OnKey(unsigned long keysym, unsigned state, co
   return mGraphics->OnKeyDown(mPrevX, mPrevY, key, &mod);
 }
 
-bool IGraphicsCocoa_vMurrel_vst3::OnTextEntryKey(unsigned long keysym, const char* typed) {
-  switch (keysym) {
-    case XK_Return:
-    case XK_KP_Enter:
-      mTextEntry->Commit();
-      CloseTextEntry();
-      return true;
-    case XK_Escape:
-      CloseTextEntry();
-      return true;
-    case XK_BackSpace:
-      mTextEntry->Erase();
-      DrawTextEntry();
-      return true;
-    case XK_Tab:
-    case XK_ISO_Left_Tab:
-      return false;
-    default:
-      break;
-  }
-  const unsigned char first = static_cast<unsigned char>(typed ? typed[0] : 0);
-  if (first >= 0x20 && first != 0x7F) {
-    mTextEntry->Type(typed);
-    DrawTextEntry();
-  }
-  return true;
-}
-
-void IGraphicsCocoa_vMurrel_vst3::OnPopupMenuKey(unsigned long keysym) {
-  switch (keysym) {
-    case XK_Up:
-    case XK_KP_Up:
-      mPopupMenu->MoveHighlight(-1);
-      DrawPopupMenu();
-      break;
-    case XK_Down:
-    case XK_KP_Down:
-      mPopupMenu->MoveHighlight(1);
-      DrawPopupMenu();
-      break;
-    case XK_Return:
-    case XK_KP_Enter:
-      ClosePopupMenu(mPopupMenu->GetHighlighted());
-      break;
-    case XK_Escape:
-      ClosePopupMenu(-1);
-      break;
-    default:
-      break;
-  }
-}
-
-void IGraphicsCocoa_vMurrel_vst3::OnPopupMenuPress(int x, int y) {
-  ClosePopupMenu(mPopupMenu->GetRECT().Contains(x, y) ? mPopupMenu->ItemAt(x, y) : -1);
-}
-
 void IGraphicsCocoa_vMurrel_vst3::PassKeyToParent(XEvent* pEvent) {
   XKeyEvent event = pEvent->xkey;
   // A key that the host sent us came from its own handling already.
@@ -528,72 +461,11 @@ void* IGraphicsCocoa_vMurrel_vst3::swellExtendedDragOp(void* sender, bool) {
   if (!mParentDragOp) return nullptr;
   // The parent is always asked for the whole block, whatever the caller asked.
   void* block = mParentDragOp(sender, true);
-  if (block && mGraphics) mGraphics->OnDrop(static_cast<char*>(block) + 16);
+  if (block && mGraphics) mGraphics->OnDrop(static_cast<char*>(block) + kDropBlockHeaderBytes);
   return block;
 }
 
-//--- Text entry.
-
-void IGraphicsCocoa_vMurrel_vst3::CreateTextEntry(IControl* pControl, const IText* pText,
-                                                  const IRECT* pTextRect, const char* str, IParam* pParam) {
-  if (!pControl || !pText || !pTextRect || !pParam) return;
-  if (mTextEntry) CloseTextEntry();
-  mTextEntry.reset(new ITextEntry(pControl, pParam, *pText, *pTextRect, str));
-  const IRECT& r = mTextEntry->GetRECT();
-  if (!mTextEntryBitmap.resize(r.W(), r.H())) {
-    mTextEntry.reset();
-    return;
-  }
-  RequestFocus();
-  DrawTextEntry();
-  XFlush(mDisplay);
-}
-
-void IGraphicsCocoa_vMurrel_vst3::endUserInput() {
-  if (mTextEntry) CloseTextEntry();
-  if (mPopupMenu) ClosePopupMenu(-1);
-}
-
-void IGraphicsCocoa_vMurrel_vst3::CreatePopupMenu(const IPopupMenu& menu, const IText& text,
-                                                  const IRECT& area, std::function<void(int)> onChosen) {
-  if (!mGraphics || menu.GetNItems() == 0) return;
-  endUserInput();
-  mPopupMenu.reset(new IPopupMenuView(menu, text, area, mGraphics->Width(), mGraphics->Height()));
-  const IRECT& r = mPopupMenu->GetRECT();
-  if (!mPopupMenuBitmap.resize(r.W(), r.H())) {
-    mPopupMenu.reset();
-    return;
-  }
-  mOnMenuChosen = std::move(onChosen);
-  if (mTooltip) CloseTooltip();
-  RequestFocus();
-  DrawPopupMenu();
-  XFlush(mDisplay);
-}
-
-void IGraphicsCocoa_vMurrel_vst3::DrawPopupMenu() {
-  if (!mPopupMenu) return;
-  mPopupMenu->Render(&mPopupMenuBitmap);
-  PutOverlay(&mPopupMenuBitmap, &mPopupMenuRetinaBuf, mPopupMenu->GetRECT());
-}
-
-void IGraphicsCocoa_vMurrel_vst3::ClosePopupMenu(int chosen) {
-  IRECT under = mPopupMenu->GetRECT();
-  mPopupMenu.reset();
-  // Taken out first: the owner may open another menu from inside.
-  std::function<void(int)> onChosen = std::move(mOnMenuChosen);
-  mOnMenuChosen = nullptr;
-  if (mGraphics) mGraphics->Draw(&under);
-  XFlush(mDisplay);
-  if (chosen >= 0 && onChosen) onChosen(chosen);
-}
-
-void IGraphicsCocoa_vMurrel_vst3::CloseTextEntry() {
-  IRECT under = mTextEntry->GetRECT();
-  mTextEntry.reset();
-  if (mGraphics) mGraphics->Draw(&under);
-  XFlush(mDisplay);
-}
+//--- Focus and window life.
 
 void IGraphicsCocoa_vMurrel_vst3::RequestFocus() {
   if (mEmbedder) {
@@ -623,46 +495,6 @@ void IGraphicsCocoa_vMurrel_vst3::OnDestroyNotify(XEvent* pEvent) {
 void IGraphicsCocoa_vMurrel_vst3::OnXEmbedMessage(XEvent* pEvent) {
   const XClientMessageEvent& event = pEvent->xclient;
   if (event.data.l[1] == kXEmbedEmbeddedNotify) mEmbedder = static_cast<Window>(event.data.l[3]);
-}
-
-//--- Tooltips.
-
-void IGraphicsCocoa_vMurrel_vst3::PointerRestsAt(int deviceX, int deviceY) {
-  int x = 0, y = 0;
-  EditorPoint(deviceX, deviceY, &x, &y);
-  if (x == mRestX && y == mRestY && mRestSinceMs != 0) return;
-  mRestX = x;
-  mRestY = y;
-  mRestSinceMs = TimeUtils::GetTimeMillis();
-  mTooltipSuppressed = false;
-  if (mTooltip) CloseTooltip();
-}
-
-void IGraphicsCocoa_vMurrel_vst3::OnTimerTooltip() {
-  if (mTooltip || mTextEntry || mPopupMenu || !mPointerInside || mTooltipSuppressed ||
-      !mGraphics->TooltipsEnabled() || mGraphics->GetMouseCapture() >= 0)
-    return;
-  if (TimeUtils::GetTimeMillis() - mRestSinceMs < static_cast<uint64_t>(kTooltipDelayMs)) return;
-  const int idx = mGraphics->GetMouseControlIdx(mRestX, mRestY, true);
-  IControl* control = idx >= 0 ? mGraphics->GetControl(idx) : nullptr;
-  if (!control || !*control->GetTooltip()) return;
-  std::unique_ptr<ITooltip> tooltip(new ITooltip(control->GetTooltip(), control->GetText(), mRestX, mRestY,
-                                                 mGraphics->Width(), mGraphics->Height()));
-  const IRECT& r = tooltip->GetRECT();
-  if (r.W() <= 0 || r.H() <= 0 || !mTooltipBitmap.resize(r.W(), r.H())) return;
-  mTooltip = std::move(tooltip);
-  DrawTooltip();
-}
-
-void IGraphicsCocoa_vMurrel_vst3::CloseTooltip() {
-  IRECT under = mTooltip->GetRECT();
-  mTooltip.reset();
-  if (mGraphics) mGraphics->Draw(&under);
-  XFlush(mDisplay);
-}
-
-void IGraphicsCocoa_vMurrel_vst3::UpdateTooltips() {
-  if (mTooltip) CloseTooltip();
 }
 
 //--- Cursor and clipboard.

@@ -142,10 +142,6 @@ class IGraphicsCocoa_vMurrel_vst3 {
   void OnKeyEvent(union _XEvent* pEvent);
   // Answers whether the editor took the key; modifier keys are always taken.
   bool OnKey(unsigned long keysym, unsigned state, const char* typed, bool pressed);
-  bool OnTextEntryKey(unsigned long keysym, const char* typed);
-  void OnPopupMenuKey(unsigned long keysym);
-  // A press while the menu is open: picks the item under it or closes the menu.
-  void OnPopupMenuPress(int x, int y);
   void OnXEmbedMessage(union _XEvent* pEvent);
   void OnDestroyNotify(union _XEvent* pEvent);
   // Runs X calls on our window inside an error trap; false, and the window
@@ -155,8 +151,14 @@ class IGraphicsCocoa_vMurrel_vst3 {
   // Keys the editor does not take go to the host's window, unless they came from it.
   void PassKeyToParent(union _XEvent* pEvent);
 
-  // Draws an overlay (text entry, tooltip) over the editor's pixels at rect.
+  // Device pixels at device position (x, y); false when the window is gone.
+  bool PutPixels(const LICE_pixel* pixels, int w, int h, int span, int x, int y);
+
+  //--- The overlays (IGraphicsCocoaOverlays.cpp).
+  // Draws an overlay (text entry, menu, tooltip) over the editor's pixels at rect.
   void PutOverlay(LICE_MemBitmap* pBitmap, WDL_HeapBuf* pRetinaBuf, const IRECT& rect);
+  // Puts the overlays that dest covers on top again.
+  void RedrawOverlaysOver(const IRECT& dest);
   void DrawTextEntry();
   void DrawPopupMenu();
   // Closes the menu, redraws what lay under it and, with a chosen item, tells its owner.
@@ -168,6 +170,12 @@ class IGraphicsCocoa_vMurrel_vst3 {
   void PointerRestsAt(int x, int y);
   // Closes the prompt and redraws what lay under it.
   void CloseTextEntry();
+  bool OnTextEntryKey(unsigned long keysym, const char* typed);
+  void OnPopupMenuKey(unsigned long keysym);
+  // A press while the menu is open: picks the item under it or closes the menu.
+  void OnPopupMenuPress(int x, int y);
+
+  // The keyboard for an open prompt or menu.
   void RequestFocus();
   void EditorPoint(int deviceX, int deviceY, int* pX, int* pY) const;
 

@@ -305,9 +305,12 @@ bool IPlugVST3::PopupHostContextMenuForParam(int paramIdx, int x, int y) {
   FUnknownPtr<IComponentHandler3> handler(componentHandler);
   if (!handler) return false;
   ParamID tag = static_cast<ParamID>(paramIdx);
-  IContextMenu* menu = handler->createContextMenu(IPlugVST3View::FirstOpenView(this), &tag);
+  IPlugVST3View* view = IPlugVST3View::FirstOpenView(this);
+  IContextMenu* menu = handler->createContextMenu(view, &tag);
   if (!menu) return false;
-  menu->popup(static_cast<UCoord>(x), static_cast<UCoord>(y));
+  // The host places the menu in the view's device pixels.
+  const int ps = view ? view->PixelScale() : 1;
+  menu->popup(static_cast<UCoord>(x * ps), static_cast<UCoord>(y * ps));
   menu->release();
   return true;
 }

@@ -6,7 +6,7 @@
 #include "platform/iplug/IGraphics.h"
 #include "platform/iplug/IGraphicsCocoa.h"
 #include "platform/iplug/IPlugVST3.h"
-#include "platform/os/X11Keys.h"
+#include "platform/iplug/X11Keys.h"
 #include "platform/wdl/ptrlist.h"
 
 using namespace Steinberg;

@@ -46,6 +46,9 @@ class IPlugVST3View : public Steinberg::Vst::EditorView, public Steinberg::IPlug
   // the answer comes through onSize.
   void resize(int w, int h);
   Steinberg::IPlugFrame* GetFrame() const { return plugFrame; }
+  // Device pixels per editor pixel at the current scale: every coordinate
+  // that goes to the host is multiplied by it.
+  int PixelScale() const { return mScale > 1.9 ? 2 : 1; }
   bool mExpectingNewSize = false;
 
   OBJ_METHODS(IPlugVST3View, Steinberg::Vst::EditorView)
@@ -56,8 +59,6 @@ class IPlugVST3View : public Steinberg::Vst::EditorView, public Steinberg::IPlug
 
  private:
   IGraphicsCocoa_vMurrel_vst3* OpenCocoaView() const;
-  // Device pixels per editor pixel at the current scale.
-  int PixelScale() const { return mScale > 1.9 ? 2 : 1; }
   // The editor's size in device pixels.
   Steinberg::ViewRect EditorRect() const;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/iplug/ITextFont.h"
+#include "platform/iplug/OverlayFrame.h"
 
 namespace {
 
@@ -22,10 +23,7 @@ int FirstChecked(const IPopupMenu& menu) {
 IPopupMenuView::IPopupMenuView(const IPopupMenu& menu, const IText& text, const IRECT& area, int editorW,
                                int editorH)
     : mMenu(menu), mText(text), mRowHeight(text.mSize + kPadding), mHighlighted(FirstChecked(menu)) {
-  const int style = text.mStyle == IText::kStyleBold     ? kLiceFontBold
-                    : text.mStyle == IText::kStyleItalic ? kLiceFontItalic
-                                                         : kLiceFontNormal;
-  mFont.Open(text.mFont, text.mSize, style);
+  OpenTextFont(&mFont, text);
   int textW = 0;
   for (int i = 0; i < mMenu.GetNItems(); ++i) {
     LiceRect extent = {0, 0, 0, 0};
@@ -71,11 +69,9 @@ void IPopupMenuView::MoveHighlight(int step) {
 
 void IPopupMenuView::Render(LICE_IBitmap* pBitmap) {
   const int w = mRECT.W(), h = mRECT.H();
-  if (!pBitmap || pBitmap->getWidth() < w || pBitmap->getHeight() < h) return;
   const LICE_pixel background = LicePixel(mText.mTextEntryBGColor);
   const LICE_pixel foreground = LicePixel(mText.mTextEntryFGColor);
-  LICE_FillRect(pBitmap, 0, 0, w, h, background, 1.0f, kLiceCopy);
-  LICE_DrawRect(pBitmap, 0, 0, w, h, foreground, 1.0f, kLiceCopy);
+  if (!DrawOverlayFrame(pBitmap, w, h, background, foreground)) return;
   for (int i = 0; i < mMenu.GetNItems(); ++i) {
     IRECT row = ItemRECT(i);
     row = IRECT(row.L - mRECT.L, row.T - mRECT.T, row.R - mRECT.L, row.B - mRECT.T);

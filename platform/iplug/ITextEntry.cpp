@@ -10,6 +10,7 @@
 #include "platform/iplug/IParam.h"
 #include "platform/iplug/IPlugBase.h"
 #include "platform/iplug/ITextFont.h"
+#include "platform/iplug/OverlayFrame.h"
 
 namespace {
 
@@ -90,11 +91,9 @@ bool ITextEntry::Commit() {
 
 void ITextEntry::Render(LICE_IBitmap* pBitmap) {
   const int w = mRECT.W(), h = mRECT.H();
-  if (!pBitmap || pBitmap->getWidth() < w || pBitmap->getHeight() < h) return;
   const LICE_pixel background = LicePixel(mText.mTextEntryBGColor);
   const LICE_pixel foreground = LicePixel(mText.mTextEntryFGColor);
-  LICE_FillRect(pBitmap, 0, 0, w, h, background, 1.0f, kLiceCopy);
-  LICE_DrawRect(pBitmap, 0, 0, w, h, foreground, 1.0f, kLiceCopy);
+  if (!DrawOverlayFrame(pBitmap, w, h, background, foreground)) return;
 
   LiceRect extent = {0, 0, 0, 0};
   mFont.DrawText(nullptr, mString.Get(), -1, &extent, kLiceTextCalcRect | kLiceTextSingleLine);

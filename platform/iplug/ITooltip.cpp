@@ -1,6 +1,7 @@
 #include "platform/iplug/ITooltip.h"
 
 #include "platform/iplug/ITextFont.h"
+#include "platform/iplug/OverlayFrame.h"
 
 namespace {
 
@@ -32,9 +33,7 @@ ITooltip::ITooltip(const char* text, const IText& style, int x, int y, int edito
 
 void ITooltip::Render(LICE_IBitmap* pBitmap) {
   const int w = mRECT.W(), h = mRECT.H();
-  if (!pBitmap || pBitmap->getWidth() < w || pBitmap->getHeight() < h) return;
-  LICE_FillRect(pBitmap, 0, 0, w, h, kBackground, 1.0f, kLiceCopy);
-  LICE_DrawRect(pBitmap, 0, 0, w, h, kForeground, 1.0f, kLiceCopy);
+  if (!DrawOverlayFrame(pBitmap, w, h, kBackground, kForeground)) return;
   mFont.SetTextColor(kForeground);
   LiceRect at = {kPadding, kPadding, w - kPadding, h - kPadding};
   mFont.DrawText(pBitmap, mText.Get(), -1, &at, kLiceTextLeft | kLiceTextSingleLine);

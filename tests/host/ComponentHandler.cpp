@@ -49,8 +49,10 @@ tresult PLUGIN_API RecordingContextMenu::removeItem(const Item& item, IContextMe
   return kResultFalse;
 }
 
-tresult PLUGIN_API RecordingContextMenu::popup(UCoord /*x*/, UCoord /*y*/) {
+tresult PLUGIN_API RecordingContextMenu::popup(UCoord x, UCoord y) {
   ++mPopupCount;
+  mPopupX = x;
+  mPopupY = y;
   return kResultOk;
 }
 

@@ -28,6 +28,9 @@ class RecordingContextMenu : public Steinberg::Vst::IContextMenu {
   Steinberg::Vst::ParamID ParamId() const { return mParamId; }
   const std::vector<Entry>& Entries() const { return mEntries; }
   int PopupCount() const { return mPopupCount; }
+  // Where the last popup asked the menu to open, in the view's coordinates.
+  Steinberg::UCoord PopupX() const { return mPopupX; }
+  Steinberg::UCoord PopupY() const { return mPopupY; }
   // Runs the target of the item with this tag; kResultFalse when there is none.
   Steinberg::tresult Execute(Steinberg::int32 tag);
 
@@ -48,6 +51,7 @@ class RecordingContextMenu : public Steinberg::Vst::IContextMenu {
   Steinberg::Vst::ParamID mParamId;
   std::vector<Entry> mEntries;
   int mPopupCount = 0;
+  Steinberg::UCoord mPopupX = 0, mPopupY = 0;
 };
 
 class RecordingComponentHandler : public Steinberg::Vst::IComponentHandler,

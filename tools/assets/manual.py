@@ -316,7 +316,10 @@ def _editor(st, editor, img_dir, story):
             ["2", "Value caption", "Shows the gain with one decimal and its unit, for example \"0.0 dB\" or "
                                    "\"-6.5 dB\". Click it to type a value."],
             ["3", "Help button", "Opens this manual."],
-            ["4", "Corvane logo", "The maker's mark; it glints now and then and has no function."],
+            ["4", "Corvane logo", "The maker's mark; it has no function. It moves for as long as the editor "
+                                  "is open: a light runs along the C from its lower end to its upper end and "
+                                  "back, two seconds each way and slowing at the ends, while the eye brightens "
+                                  "and dims with it."],
             ["5", "Name", "The plug-in's name."],
             ["6", "Version", "The version of the plug-in that is running, here v" + VERSION + "."],
             ["7", "Title", "The name of the knob's parameter, GAIN."]]

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "editor/IHelpButtonControl.h"
-#include "platform/iplug/IKitControls.h"
 #include "platform/iplug/ITextEntry.h"
-#include "tests/editor/onscreen/OnScreenFixture.h"
+#include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
+#include "tests/editor/onscreen/OpenEditorFixture.h"
 #include "tests/host/ProcessBlock.h"
 #include "tests/support/TempFolder.h"
 
@@ -46,20 +46,8 @@ class InputRecorder : public IControl {
 
 }  // namespace
 
-class EditorInputTest : public OnScreenFixture {
+class EditorInputTest : public OpenEditorFixture {
  protected:
-  void SetUp() override {
-    OnScreenFixture::SetUp();
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(OpenView());
-    IKnobMultiControl* knob = FindControl<IKnobMultiControl>();
-    ASSERT_NE(knob, nullptr);
-    mKnob = knob->GetRECT();
-    ICaptionControl* caption = FindControl<ICaptionControl>();
-    ASSERT_NE(caption, nullptr);
-    mCaption = caption->GetRECT();
-  }
-
   // A vertical drag on the knob, upwards by pixels.
   void DragKnobUp(int pixels) {
     const int x = CentreX(mKnob), y = CentreY(mKnob);
@@ -100,8 +88,6 @@ class EditorInputTest : public OnScreenFixture {
     mPlug->setActive(false);
     return out;
   }
-
-  IRECT mKnob, mCaption;
 };
 
 TEST_F(EditorInputTest, DraggingTheKnobUpRaisesTheGainInOneHostEdit) {
@@ -180,6 +166,28 @@ TEST_F(EditorInputTest, WheelOverTheKnobStepsTheGainOneHostEditPerStep) {
                                       step[2]}));
 }
 
+TEST_F(EditorInputTest, RightClickOnTheKnobOpensTheHostsMenuAtTheClickInDevicePixels) {
+  const float scales[] = {1.0f, 2.0f};
+  for (float scale : scales) {
+    IPlugViewContentScaleSupport* support = nullptr;
+    ASSERT_EQ(mView->queryInterface(IPlugViewContentScaleSupport::iid, reinterpret_cast<void**>(&support)),
+              kResultOk);
+    support->setContentScaleFactor(scale);
+    support->release();
+    Pump(100);
+    const size_t menusBefore = mHandler->Menus().size();
+    const int ps = static_cast<int>(scale);
+    const int deviceX = CentreX(mKnob) * ps, deviceY = CentreY(mKnob) * ps;
+    mHost->Click(deviceX, deviceY, 3);
+    Pump(80);
+    const std::vector<cvmtest::RecordingContextMenu*> menus = mHandler->Menus();
+    ASSERT_EQ(menus.size(), menusBefore + 1) << scale;
+    EXPECT_EQ(menus.back()->PopupCount(), 1) << scale;
+    EXPECT_EQ(menus.back()->PopupX(), deviceX) << scale;
+    EXPECT_EQ(menus.back()->PopupY(), deviceY) << scale;
+  }
+}
+
 TEST_F(EditorInputTest, KeysReachTheControlUnderTheMouse) {
   InputRecorder* recorder = new InputRecorder(mPlug, IRECT(0, 0, 40, 40), true);
   mGraphics->AttachControl(recorder);
@@ -240,6 +248,28 @@ TEST_F(EditorInputTest, TypedValueInTheCaptionsPromptSetsTheGain) {
   EXPECT_EQ(CountOf(Call::kBeginEdit), 1);
   EXPECT_EQ(CountOf(Call::kPerformEdit), 1);
   EXPECT_EQ(CountOf(Call::kEndEdit), 1);
+}
+
+TEST_F(EditorInputTest, PromptTakesTypedCharactersBeyondAsciiAsUtf8) {
+  struct Case {
+    unsigned long keysym;
+    const char* utf8;
+  };
+  // Latin-1, a keysym of its own outside Latin-1, a legacy Cyrillic keysym, a Unicode keysym.
+  const Case cases[] = {
+      {XK_eacute, "é"}, {XK_EuroSign, "€"}, {XK_Cyrillic_de, "д"}, {0x01000000 | 0x4E2D, "中"}};
+  for (const Case& c : cases) {
+    Pump(450);
+    OpenCaptionPrompt();
+    ASSERT_NE(Cocoa()->GetTextEntry(), nullptr) << c.utf8;
+    mHost->TypeKeysym(c.keysym);
+    mHost->TypeKeysym(c.keysym);
+    Pump(50);
+    ASSERT_NE(Cocoa()->GetTextEntry(), nullptr) << c.utf8;
+    EXPECT_EQ(std::string(Cocoa()->GetTextEntry()->GetString()), std::string(c.utf8) + c.utf8);
+    mHost->KeyTap(XK_Escape);
+    Pump(50);
+  }
 }
 
 TEST_F(EditorInputTest, PromptThatDoesNotParseOrIsCancelledChangesNothing) {

@@ -1,22 +1,17 @@
 // Tooltips on a real X server: a control's tooltip shows once the pointer
 // rests on it and goes when the pointer moves on.
 
-#include "platform/iplug/IKitControls.h"
 #include "platform/iplug/ITooltip.h"
-#include "tests/editor/onscreen/OnScreenFixture.h"
+#include "tests/editor/onscreen/OpenEditorFixture.h"
 
 namespace {
 
-class EditorTooltipTest : public OnScreenFixture {
+class EditorTooltipTest : public OpenEditorFixture {
  protected:
   void SetUp() override {
-    OnScreenFixture::SetUp();
+    OpenEditorFixture::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(OpenView());
-    IKnobMultiControl* knob = FindControl<IKnobMultiControl>();
-    ASSERT_NE(knob, nullptr);
-    knob->SetTooltip("Gain of the signal");
-    mKnob = knob->GetRECT();
+    mKnobControl->SetTooltip("Gain of the signal");
     mGraphics->EnableTooltips(true);
   }
 
@@ -33,8 +28,6 @@ class EditorTooltipTest : public OnScreenFixture {
   }
 
   unsigned WindowPixel(int x, int y) { return WindowPixels()[y * mGraphics->Width() + x]; }
-
-  IRECT mKnob;
 };
 
 constexpr unsigned kTooltipBackground = ITooltip::kBackground & 0xFFFFFFu;

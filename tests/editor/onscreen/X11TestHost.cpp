@@ -309,6 +309,32 @@ void X11TestHost::TypeText(const char* text) {
   }
 }
 
+void X11TestHost::TypeKeysym(unsigned long keysym) {
+  int minCode = 0, maxCode = 0;
+  XDisplayKeycodes(mDisplay, &minCode, &maxCode);
+  int perCode = 0;
+  KeySym* map = XGetKeyboardMapping(mDisplay, static_cast<KeyCode>(minCode), maxCode - minCode + 1, &perCode);
+  if (!map) return;
+  int spare = 0;
+  for (int code = maxCode; code >= minCode && !spare; --code) {
+    const KeySym* syms = map + (code - minCode) * perCode;
+    if (std::all_of(syms, syms + perCode, [](KeySym s) { return s == NoSymbol; })) spare = code;
+  }
+  XFree(map);
+  if (!spare) return;
+  KeySym bound = keysym;
+  XChangeKeyboardMapping(mDisplay, spare, 1, &bound, 1);
+  Sync();
+  XTestFakeKeyEvent(mDisplay, static_cast<unsigned>(spare), True, CurrentTime);
+  XTestFakeKeyEvent(mDisplay, static_cast<unsigned>(spare), False, CurrentTime);
+  Sync();
+  // The clients read the key before the mapping changes back.
+  Pump(50);
+  bound = NoSymbol;
+  XChangeKeyboardMapping(mDisplay, spare, 1, &bound, 1);
+  Sync();
+}
+
 Window X11TestHost::FindTopLevel(const char* wmClass) {
   Window root = 0, parent = 0, *children = nullptr;
   unsigned count = 0;

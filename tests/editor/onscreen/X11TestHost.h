@@ -118,6 +118,10 @@ class X11TestHost {
   void FocusChild();
   // Types ASCII text key by key, with Shift where the keyboard needs it.
   void TypeText(const char* text);
+  // Types a character that the keyboard need not have (such as a Cyrillic
+  // letter): its keysym is bound to a key that has none for the one tap, as
+  // a switch of the keyboard layout would, and unbound again.
+  void TypeKeysym(unsigned long keysym);
 
   // A viewable top-level window of another program, found by its WM_CLASS
   // class name (such as "Zenity"), or 0.

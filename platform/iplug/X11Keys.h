@@ -1,7 +1,9 @@
 #pragma once
 // Keys and modifiers of X11 events as the editor's routers take them: the
 // kit's key table (space 0, arrows 1-4, digits 5-14, letters 15-40, anything
-// else 41) and its modifier record, with the Super key as Command.
+// else 41) and its modifier record, with the Super key as Command. It builds
+// the kit's IMouseMod, so it lives in the kit beside the view, not among the
+// operating-system services (which know nothing of the kit).
 
 #include "platform/iplug/IGraphicsStructs.h"
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/os/X11Keys.h"
+#include "platform/iplug/X11Keys.h"
 
 // Keysyms and masks only: no Xlib macros in this file.
 #include <X11/X.h>

@@ -1,4 +1,4 @@
-#include "platform/os/X11Keys.h"
+#include "platform/iplug/X11Keys.h"
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>

@@ -1,0 +1,25 @@
+#pragma once
+// The plug-in's editor open in the test host's window, with its knob and the
+// knob's value caption found: the starting point of the tests that drive
+// the editor's controls with the pointer and the keyboard.
+
+#include "platform/iplug/IKitControls.h"
+#include "tests/editor/onscreen/OnScreenFixture.h"
+
+class OpenEditorFixture : public OnScreenFixture {
+ protected:
+  void SetUp() override {
+    OnScreenFixture::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(OpenView());
+    mKnobControl = FindControl<IKnobMultiControl>();
+    ASSERT_NE(mKnobControl, nullptr);
+    mKnob = mKnobControl->GetRECT();
+    ICaptionControl* caption = FindControl<ICaptionControl>();
+    ASSERT_NE(caption, nullptr);
+    mCaption = caption->GetRECT();
+  }
+
+  IKnobMultiControl* mKnobControl = nullptr;
+  IRECT mKnob, mCaption;
+};

@@ -1,0 +1,72 @@
+// ./build.sh run in a copy of the project with stand-ins for the package
+// installer and CMake: it installs the bundle that the build made into
+// ~/.vst3, and fails, installing nothing, when the build made none.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/StandInProgram.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+struct BuildCase {
+  const char* name;
+  bool buildMakesBundle;
+};
+
+void PrintTo(const BuildCase& c, std::ostream* os) { *os << c.name; }
+
+class BuildScriptTest : public ::testing::TestWithParam<BuildCase> {};
+
+// A CMake that builds nothing, or only the module file of the bundle.
+std::string CMakeStandIn(bool makesBundle) {
+  if (!makesBundle) return "exit 0\n";
+  return "if [ \"$1\" = --build ]; then\n"
+         "  /bin/mkdir -p \"$2/CV-Murrel.vst3/Contents/x86_64-linux\"\n"
+         "  : > \"$2/CV-Murrel.vst3/Contents/x86_64-linux/CV-Murrel.so\"\n"
+         "fi\n";
+}
+
+TEST_P(BuildScriptTest, InstallsTheBuiltBundleOrFailsWithAMessage) {
+  const BuildCase& c = GetParam();
+  TempFolder project("cvm-project"), home("cvm-home");
+  ASSERT_FALSE(project.Path().empty());
+  ASSERT_FALSE(home.Path().empty());
+  std::filesystem::copy_file(CVM_SOURCE_DIR "/build.sh", project.Path("build.sh"));
+  std::filesystem::create_directory(project.Path("tools"));
+  project.Write("tools/install-deps.sh", "#!/bin/sh\nexit 0\n");
+  chmod(project.Path("tools/install-deps.sh").c_str(), 0755);
+  StandInPrograms programs;
+  programs.Add("cmake", CMakeStandIn(c.buildMakesBundle));
+  ScopedEnv homeEnv("HOME", home.Path().c_str());
+
+  const std::string command =
+      "bash '" + project.Path("build.sh") + "' > '" + project.Path("out.txt") + "' 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  const std::string output = project.Read("out.txt");
+  const bool installed = home.Exists(".vst3/CV-Murrel.vst3/Contents/x86_64-linux/CV-Murrel.so");
+  if (c.buildMakesBundle) {
+    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+    EXPECT_TRUE(installed);
+  } else {
+    EXPECT_NE(WEXITSTATUS(status), 0) << output;
+    EXPECT_FALSE(installed);
+    EXPECT_FALSE(home.Exists(".vst3"));
+    EXPECT_NE(output.find("made no bundle"), std::string::npos) << output;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, BuildScriptTest,
+                         ::testing::Values(BuildCase{"BundleBuilt", true}, BuildCase{"NoBundle", false}),
+                         [](const ::testing::TestParamInfo<BuildCase>& info) { return info.param.name; });
+
+}  // namespace
