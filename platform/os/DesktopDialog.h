@@ -3,7 +3,8 @@
 // the program is found on PATH and started without a shell, every argument
 // its own argv entry, passed unchanged; what it writes on stdout is the
 // answer, its exit status tells an answer from a cancel. The call waits for
-// the dialog to end, as a modal dialog does, and leaves no child behind.
+// the dialog to end, as a modal dialog does, and leaves no child behind; it
+// does not wait for processes the dialog left running with its output.
 
 #include <string>
 #include <vector>

@@ -8,7 +8,7 @@
 
 namespace {
 
-// The two buttons of a question, first the one that exit status 0 stands for.
+// The two buttons of a question, first the one that accepts (kdialog's exit status 0).
 struct Question {
   const char* mYes;
   const char* mNo;
@@ -36,16 +36,19 @@ MessageBoxAnswer BackingOut(MessageBoxButtons buttons) {
 constexpr const char* kCancelLabel = "Cancel";
 
 // Every value rides inside its "--option=value" entry, so a text that starts
-// with "-" cannot pass for an option.
+// with "-" cannot pass for an option. A question's buttons are all extra
+// buttons, which print their label: the answer is read from what zenity
+// prints, never from its exit status, which a host that reaps its children
+// takes away.
 std::vector<std::string> ZenityArgs(const std::string& text, const std::string& caption,
                                     MessageBoxButtons buttons) {
   std::vector<std::string> args = {"zenity", buttons == MessageBoxButtons::kOk ? "--info" : "--question",
                                    "--no-markup", "--title=" + caption, "--text=" + text};
   if (buttons == MessageBoxButtons::kOk) return args;
   const Question question = QuestionOf(buttons);
-  args.push_back(std::string("--ok-label=") + question.mYes);
-  args.push_back(std::string("--cancel-label=") + question.mNo);
-  // zenity's third button prints its label and exits 1, like No.
+  args.push_back("--switch");
+  args.push_back(std::string("--extra-button=") + question.mYes);
+  args.push_back(std::string("--extra-button=") + question.mNo);
   if (buttons == MessageBoxButtons::kYesNoCancel)
     args.push_back(std::string("--extra-button=") + kCancelLabel);
   return args;
@@ -72,18 +75,18 @@ std::vector<std::string> KdialogArgs(const std::string& text, const std::string&
   return args;
 }
 
+// The label printed on the first line; nothing when the box was closed.
 MessageBoxAnswer ZenityAnswer(const DesktopDialogAnswer& answer, MessageBoxButtons buttons) {
   if (buttons == MessageBoxButtons::kOk) return MessageBoxAnswer::kOk;
   const Question question = QuestionOf(buttons);
-  if (answer.mExitStatus == 0) return question.mYesAnswer;
-  if (answer.mExitStatus == 1) {
-    const bool third =
-        buttons == MessageBoxButtons::kYesNoCancel && answer.mOutput.rfind(kCancelLabel, 0) == 0;
-    return third ? MessageBoxAnswer::kCancel : question.mNoAnswer;
-  }
+  const std::string pressed = answer.mOutput.substr(0, answer.mOutput.find('\n'));
+  if (pressed == question.mYes) return question.mYesAnswer;
+  if (pressed == question.mNo) return question.mNoAnswer;
   return BackingOut(buttons);
 }
 
+// kdialog prints nothing: its exit status is the answer, unknown when the
+// host reaped it.
 MessageBoxAnswer KdialogAnswer(const DesktopDialogAnswer& answer, MessageBoxButtons buttons) {
   if (buttons == MessageBoxButtons::kOk) return MessageBoxAnswer::kOk;
   const Question question = QuestionOf(buttons);
@@ -102,8 +105,7 @@ MessageBoxAnswer ShowDesktopMessageBox(const char* text, const char* caption, Me
   for (const auto& dialog : dialogs) {
     const DesktopDialogAnswer answer = RunDesktopDialog(dialog.first);
     if (answer.mOutcome == DesktopDialogAnswer::kNoProgram) continue;
-    // Died, or reaped by the host before its status could be read.
-    if (answer.mOutcome != DesktopDialogAnswer::kExited || answer.mExitStatus < 0) return BackingOut(buttons);
+    if (answer.mOutcome != DesktopDialogAnswer::kExited) return BackingOut(buttons);
     return dialog.second ? KdialogAnswer(answer, buttons) : ZenityAnswer(answer, buttons);
   }
   return BackingOut(buttons);

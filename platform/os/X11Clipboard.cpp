@@ -13,16 +13,20 @@ namespace {
 // The largest answer read in one piece, in 32-bit units as Xlib counts.
 constexpr long kMaxLength32 = 1 << 22;
 
-// Waits for the owner's SelectionNotify; other events stay queued for the
-// editor's own loop.
-bool AwaitSelectionNotify(Display* display, Window requestor, int timeoutMs, XEvent* pEvent) {
-  const uint64_t start = TimeUtils::GetTimeMillis();
+// The owner's answer to this read's request for target: other answers (late
+// or repeated ones to an earlier request) are dropped, and other events stay
+// queued for the editor's own loop.
+bool AwaitAnswer(Display* display, Window window, Atom target, Atom property, uint64_t deadline,
+                 XEvent* pEvent) {
   for (;;) {
-    if (XCheckTypedWindowEvent(display, requestor, SelectionNotify, pEvent)) return true;
-    const uint64_t elapsed = TimeUtils::GetTimeMillis() - start;
-    if (elapsed >= static_cast<uint64_t>(timeoutMs)) return false;
+    while (XCheckTypedWindowEvent(display, window, SelectionNotify, pEvent)) {
+      const XSelectionEvent& answer = pEvent->xselection;
+      if (answer.target == target && (answer.property == property || answer.property == None)) return true;
+    }
+    const uint64_t now = TimeUtils::GetTimeMillis();
+    if (now >= deadline) return false;
     pollfd fd = {ConnectionNumber(display), POLLIN, 0};
-    poll(&fd, 1, static_cast<int>(static_cast<uint64_t>(timeoutMs) - elapsed));
+    poll(&fd, 1, static_cast<int>(deadline - now));
   }
 }
 
@@ -44,20 +48,19 @@ std::string Latin1AsUtf8(const unsigned char* text, unsigned long length) {
 enum class EAnswer { kText, kRefused, kNoAnswer };
 
 // One conversion: the text when the owner gave it in the target asked for.
-EAnswer Convert(Display* display, Window requestor, Atom clipboard, Atom target, int timeoutMs,
+EAnswer Convert(Display* display, Window window, Atom clipboard, Atom target, uint64_t deadline,
                 WDL_String* pOut) {
   const Atom property = XInternAtom(display, "CVM_CLIPBOARD", False);
-  XDeleteProperty(display, requestor, property);
-  XConvertSelection(display, clipboard, target, property, requestor, CurrentTime);
+  XConvertSelection(display, clipboard, target, property, window, CurrentTime);
   XFlush(display);
   XEvent event;
-  if (!AwaitSelectionNotify(display, requestor, timeoutMs, &event)) return EAnswer::kNoAnswer;
+  if (!AwaitAnswer(display, window, target, property, deadline, &event)) return EAnswer::kNoAnswer;
   if (event.xselection.property == None) return EAnswer::kRefused;
   Atom type = None;
   int format = 0;
   unsigned long count = 0, remaining = 0;
   unsigned char* data = nullptr;
-  const int status = XGetWindowProperty(display, requestor, property, 0, kMaxLength32, True, AnyPropertyType,
+  const int status = XGetWindowProperty(display, window, property, 0, kMaxLength32, True, AnyPropertyType,
                                         &type, &format, &count, &remaining, &data);
   bool ok = status == Success && type == target && format == 8 && remaining == 0;
   if (ok) {
@@ -74,12 +77,21 @@ EAnswer Convert(Display* display, Window requestor, Atom clipboard, Atom target,
 
 bool ReadClipboardText(Display* display, XWindowId requestor, WDL_String* pOut, int timeoutMs) {
   if (!display || !requestor || !pOut) return false;
+  // One bound for the whole read, however many targets are tried.
+  const uint64_t deadline = TimeUtils::GetTimeMillis() + static_cast<uint64_t>(timeoutMs > 0 ? timeoutMs : 0);
   const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
   if (XGetSelectionOwner(display, clipboard) == None) return false;
+  // Each read asks on a window of its own: an answer to an earlier read, late
+  // or repeated, is addressed to a window that is gone and is never taken for
+  // this one's.
+  const Window window = XCreateWindow(display, requestor, -1, -1, 1, 1, 0, CopyFromParent, InputOnly,
+                                      CopyFromParent, 0, nullptr);
   // UTF-8 first; owners that only speak Latin-1 answer STRING. An owner
   // that did not answer at all is not asked again.
   const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-  const EAnswer answer = Convert(display, requestor, clipboard, utf8, timeoutMs, pOut);
-  if (answer != EAnswer::kRefused) return answer == EAnswer::kText;
-  return Convert(display, requestor, clipboard, XA_STRING, timeoutMs, pOut) == EAnswer::kText;
+  EAnswer answer = Convert(display, window, clipboard, utf8, deadline, pOut);
+  if (answer == EAnswer::kRefused) answer = Convert(display, window, clipboard, XA_STRING, deadline, pOut);
+  XDestroyWindow(display, window);
+  XFlush(display);
+  return answer == EAnswer::kText;
 }

@@ -1,10 +1,8 @@
 // The editor's file prompt with the real zenity on the X server, answered
 // with synthetic keys as a user would.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <future>
 #include <memory>
 #include <thread>
@@ -12,7 +10,7 @@
 #include "editor/GUIHelper9.h"
 #include "platform/os/BundleRegistry.h"
 #include "plugin/Murrel.h"
-#include "tests/editor/onscreen/X11TestHost.h"
+#include "tests/editor/onscreen/ZenityFixture.h"
 #include "tests/support/TempFolder.h"
 
 // Keysyms only: no Xlib macros in this file.
@@ -20,16 +18,11 @@
 
 namespace {
 
-class ZenityFilePromptTest : public ::testing::Test {
+class ZenityFilePromptTest : public ZenityFixture {
  protected:
   void SetUp() override {
-    mHost.reset(new X11TestHost(100, 100));
-    ASSERT_TRUE(mHost->IsOpen()) << "no X display (run under xvfb-run)";
-    ASSERT_EQ(access("/usr/bin/zenity", X_OK), 0)
-        << "zenity is not installed (tools/install-deps.sh --tests)";
-    unsetenv("XDG_CURRENT_DESKTOP");
-    // No accessibility bus on a bare X server: GTK would wait for it.
-    setenv("NO_AT_BRIDGE", "1", 1);
+    ZenityFixture::SetUp();
+    if (HasFatalFailure()) return;
     RegisterBundle(CVM_BUNDLE_IDENTIFIER, CVM_BUNDLE_PATH);
     mPlug = std::make_unique<Murrel>();
   }
@@ -43,19 +36,6 @@ class ZenityFilePromptTest : public ::testing::Test {
     });
   }
 
-  // The chooser's window once it is up and has the keyboard, or 0.
-  unsigned long WaitForChooser() {
-    for (int tries = 0; tries < 300; ++tries) {
-      if (unsigned long window = mHost->FindTopLevel("Zenity")) {
-        // Let GTK finish laying out and focusing its name field.
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
-        return mHost->Focus(window) ? window : 0;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return 0;
-  }
-
   // The answer, or "(no answer)" after pressing Escape if zenity hangs.
   std::string AnswerOf(std::future<std::string>& answer) {
     if (answer.wait_for(std::chrono::seconds(15)) == std::future_status::ready) return answer.get();
@@ -64,14 +44,13 @@ class ZenityFilePromptTest : public ::testing::Test {
     return "(no answer)";
   }
 
-  std::unique_ptr<X11TestHost> mHost;
   std::unique_ptr<Murrel> mPlug;
   TempFolder mFolder{"cvm zenity"};
 };
 
 TEST_F(ZenityFilePromptTest, TheTypedNameInTheStartFolderIsTheAnswer) {
   std::future<std::string> answer = PromptToSave();
-  ASSERT_NE(WaitForChooser(), 0u);
+  ASSERT_NE(WaitForZenity(), 0u);
   mHost->TypeText("it's a \"take\".txt");
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   mHost->KeyTap(XK_Return);
@@ -80,7 +59,7 @@ TEST_F(ZenityFilePromptTest, TheTypedNameInTheStartFolderIsTheAnswer) {
 
 TEST_F(ZenityFilePromptTest, EscapeIsNoFile) {
   std::future<std::string> answer = PromptToSave();
-  ASSERT_NE(WaitForChooser(), 0u);
+  ASSERT_NE(WaitForZenity(), 0u);
   mHost->KeyTap(XK_Escape);
   EXPECT_EQ(AnswerOf(answer), "");
 }

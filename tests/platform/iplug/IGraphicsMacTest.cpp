@@ -148,11 +148,11 @@ TEST_F(IGraphicsMacTest, MessageBoxAnswersTheKitsNumberOfTheButtonPressed) {
     const char* output;
     int expected;
   } cases[] = {{IGraphics::kMB_OK, 0, "", IGraphics::kIDOK},
-               {IGraphics::kMB_OKCANCEL, 1, "", IGraphics::kIDCANCEL},
-               {IGraphics::kMB_YESNO, 0, "", IGraphics::kIDYES},
-               {IGraphics::kMB_YESNOCANCEL, 1, "", IGraphics::kIDNO},
+               {IGraphics::kMB_OKCANCEL, 1, "Cancel\n", IGraphics::kIDCANCEL},
+               {IGraphics::kMB_YESNO, 1, "Yes\n", IGraphics::kIDYES},
+               {IGraphics::kMB_YESNOCANCEL, 1, "No\n", IGraphics::kIDNO},
                {IGraphics::kMB_YESNOCANCEL, 1, "Cancel\n", IGraphics::kIDCANCEL},
-               {IGraphics::kMB_RETRYCANCEL, 0, "", IGraphics::kIDRETRY},
+               {IGraphics::kMB_RETRYCANCEL, 1, "Retry\n", IGraphics::kIDRETRY},
                {99, 1, "", IGraphics::kIDOK}};  // an unknown type shows OK alone
   for (const auto& c : cases) {
     programs.AddRecording("zenity", c.output, c.status);

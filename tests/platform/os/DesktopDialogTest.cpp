@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "platform/os/DesktopDialog.h"
 #include "tests/support/StandInProgram.h"
@@ -71,6 +74,23 @@ TEST_F(DesktopDialogTest, AnAnswerLargerThanAPipeIsReadWhole) {
   const DesktopDialogAnswer answer = RunDesktopDialog({"dialog"});
   EXPECT_TRUE(answer.Accepted());
   EXPECT_EQ(answer.mOutput.size(), 3000u * 41u);
+}
+
+TEST_F(DesktopDialogTest, ADialogThatLeavesAProcessHoldingItsOutputIsNotWaitedFor) {
+  // The process left behind keeps the dialog's stdout open for 5 s.
+  mPrograms.Add("dialog", "/bin/sleep 5 &\necho $! > '" + mPrograms.Folder().Path("left.pid") +
+                              "'\necho /chosen/file\n");
+  const DesktopDialogAnswer answer = RunDesktopDialog({"dialog"});
+  const pid_t left = static_cast<pid_t>(std::atoi(mPrograms.Folder().Read("left.pid").c_str()));
+  ASSERT_GT(left, 0);
+  // Back while the process still holds the pipe as its stdout (a process that
+  // ended, even one not yet reaped, holds no descriptor), with what the dialog said.
+  char link[64];
+  EXPECT_GT(readlink(("/proc/" + std::to_string(left) + "/fd/1").c_str(), link, sizeof(link)), 0);
+  EXPECT_TRUE(answer.Accepted());
+  EXPECT_EQ(answer.mOutput, "/chosen/file\n");
+  EXPECT_TRUE(NoChildLeft());
+  kill(left, SIGKILL);
 }
 
 }  // namespace

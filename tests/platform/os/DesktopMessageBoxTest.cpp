@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <cerrno>
 
 #include "platform/os/DesktopMessageBox.h"
 #include "tests/support/ScopedEnv.h"
@@ -28,10 +32,11 @@ TEST_F(DesktopMessageBoxTest, ZenityGetsTextAndCaptionAsArgumentsOfTheirOwnUncha
         std::string("--text=") + kText}},
       {MessageBoxButtons::kOkCancel,
        {"zenity", "--question", "--no-markup", std::string("--title=") + kCaption,
-        std::string("--text=") + kText, "--ok-label=OK", "--cancel-label=Cancel"}},
+        std::string("--text=") + kText, "--switch", "--extra-button=OK", "--extra-button=Cancel"}},
       {MessageBoxButtons::kYesNoCancel,
        {"zenity", "--question", "--no-markup", std::string("--title=") + kCaption,
-        std::string("--text=") + kText, "--ok-label=Yes", "--cancel-label=No", "--extra-button=Cancel"}},
+        std::string("--text=") + kText, "--switch", "--extra-button=Yes", "--extra-button=No",
+        "--extra-button=Cancel"}},
   };
   for (const auto& c : cases) {
     mPrograms.AddRecording("zenity", "");
@@ -40,6 +45,8 @@ TEST_F(DesktopMessageBoxTest, ZenityGetsTextAndCaptionAsArgumentsOfTheirOwnUncha
   }
 }
 
+// zenity prints the label of the button pressed and exits 1; closing the box
+// prints nothing.
 TEST_F(DesktopMessageBoxTest, TheButtonPressedIsTheAnswer) {
   const struct {
     MessageBoxButtons buttons;
@@ -49,14 +56,20 @@ TEST_F(DesktopMessageBoxTest, TheButtonPressedIsTheAnswer) {
   } cases[] = {
       {MessageBoxButtons::kOk, 0, "", MessageBoxAnswer::kOk},
       {MessageBoxButtons::kOk, 1, "", MessageBoxAnswer::kOk},
-      {MessageBoxButtons::kOkCancel, 0, "", MessageBoxAnswer::kOk},
-      {MessageBoxButtons::kOkCancel, 1, "", MessageBoxAnswer::kCancel},
-      {MessageBoxButtons::kYesNo, 0, "", MessageBoxAnswer::kYes},
-      {MessageBoxButtons::kYesNo, 1, "", MessageBoxAnswer::kNo},
-      {MessageBoxButtons::kYesNoCancel, 1, "", MessageBoxAnswer::kNo},
+      {MessageBoxButtons::kOkCancel, 1, "OK\n", MessageBoxAnswer::kOk},
+      {MessageBoxButtons::kOkCancel, 1, "Cancel\n", MessageBoxAnswer::kCancel},
+      {MessageBoxButtons::kYesNo, 1, "Yes\n", MessageBoxAnswer::kYes},
+      {MessageBoxButtons::kYesNo, 1, "No\n", MessageBoxAnswer::kNo},
+      {MessageBoxButtons::kYesNoCancel, 1, "Yes\n", MessageBoxAnswer::kYes},
+      {MessageBoxButtons::kYesNoCancel, 1, "No\n", MessageBoxAnswer::kNo},
       {MessageBoxButtons::kYesNoCancel, 1, "Cancel\n", MessageBoxAnswer::kCancel},
-      {MessageBoxButtons::kRetryCancel, 0, "", MessageBoxAnswer::kRetry},
-      {MessageBoxButtons::kRetryCancel, 1, "", MessageBoxAnswer::kCancel},
+      {MessageBoxButtons::kRetryCancel, 1, "Retry\n", MessageBoxAnswer::kRetry},
+      {MessageBoxButtons::kRetryCancel, 1, "Cancel\n", MessageBoxAnswer::kCancel},
+      // Closed, or a label that is not one of the box's: the answer backs out.
+      {MessageBoxButtons::kYesNo, 1, "", MessageBoxAnswer::kNo},
+      {MessageBoxButtons::kOkCancel, 0, "", MessageBoxAnswer::kCancel},
+      {MessageBoxButtons::kYesNo, 1, "Retry\n", MessageBoxAnswer::kNo},
+      {MessageBoxButtons::kYesNo, 1, "Yes please\n", MessageBoxAnswer::kNo},
       // Errors and time-outs back out.
       {MessageBoxButtons::kYesNo, 5, "", MessageBoxAnswer::kNo},
       {MessageBoxButtons::kYesNoCancel, 255, "", MessageBoxAnswer::kCancel},
@@ -64,7 +77,52 @@ TEST_F(DesktopMessageBoxTest, TheButtonPressedIsTheAnswer) {
   for (const auto& c : cases) {
     mPrograms.AddRecording("zenity", c.output, c.status);
     EXPECT_EQ(ShowDesktopMessageBox("Sure?", "CV Murrel", c.buttons), c.answer)
-        << "buttons " << static_cast<int>(c.buttons) << " status " << c.status;
+        << "buttons " << static_cast<int>(c.buttons) << " status " << c.status << " output " << c.output;
+  }
+}
+
+void ReapEveryChild(int) {
+  const int savedErrno = errno;
+  while (waitpid(-1, nullptr, WNOHANG) > 0) {
+  }
+  errno = savedErrno;
+}
+
+// A host that takes its children's exit statuses itself: a SIGCHLD handler
+// that reaps them all, or SIGCHLD ignored. Its own disposition comes back after.
+class ReapingHost {
+ public:
+  explicit ReapingHost(void (*handler)(int)) {
+    struct sigaction reaping {};
+    reaping.sa_handler = handler;
+    sigemptyset(&reaping.sa_mask);
+    sigaction(SIGCHLD, &reaping, &mPrevious);
+  }
+  ~ReapingHost() { sigaction(SIGCHLD, &mPrevious, nullptr); }
+  ReapingHost(const ReapingHost&) = delete;
+  ReapingHost& operator=(const ReapingHost&) = delete;
+
+ private:
+  struct sigaction mPrevious {};
+};
+
+TEST_F(DesktopMessageBoxTest, TheAnswerSurvivesAHostThatReapsItsChildren) {
+  void (*const hosts[])(int) = {ReapEveryChild, SIG_IGN};
+  for (auto host : hosts) {
+    ReapingHost reaping(host);
+    const struct {
+      MessageBoxButtons buttons;
+      const char* output;
+      MessageBoxAnswer answer;
+    } cases[] = {{MessageBoxButtons::kYesNo, "Yes\n", MessageBoxAnswer::kYes},
+                 {MessageBoxButtons::kYesNoCancel, "No\n", MessageBoxAnswer::kNo},
+                 {MessageBoxButtons::kOkCancel, "OK\n", MessageBoxAnswer::kOk},
+                 {MessageBoxButtons::kRetryCancel, "Retry\n", MessageBoxAnswer::kRetry}};
+    for (const auto& c : cases) {
+      mPrograms.AddRecording("zenity", c.output, 1);
+      EXPECT_EQ(ShowDesktopMessageBox(kText, kCaption, c.buttons), c.answer)
+          << (host == SIG_IGN ? "SIGCHLD ignored" : "reaping handler") << ", " << c.output;
+    }
   }
 }
 
