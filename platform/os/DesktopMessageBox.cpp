@@ -54,9 +54,17 @@ std::vector<std::string> ZenityArgs(const std::string& text, const std::string& 
   return args;
 }
 
+// kdialog prints nothing: its exit status is the answer, and a host that
+// reaps its children takes that status away. A shell of our own waits for
+// kdialog and prints the status instead; the script is fixed and every
+// argument reaches kdialog unparsed, as "$@". It exits with kNoKdialog when
+// there is no kdialog to start.
+constexpr int kNoKdialog = 127;
+constexpr const char* kStatusPrinter = "command -v \"$1\" >/dev/null || exit 127; \"$@\"; echo \"$?\"";
+
 std::vector<std::string> KdialogArgs(const std::string& text, const std::string& caption,
                                      MessageBoxButtons buttons) {
-  std::vector<std::string> args = {"kdialog", "--title=" + caption};
+  std::vector<std::string> args = {"/bin/sh", "-c", kStatusPrinter, "sh", "kdialog", "--title=" + caption};
   switch (buttons) {
     case MessageBoxButtons::kOk:
       args.push_back("--msgbox=" + text);
@@ -85,13 +93,13 @@ MessageBoxAnswer ZenityAnswer(const DesktopDialogAnswer& answer, MessageBoxButto
   return BackingOut(buttons);
 }
 
-// kdialog prints nothing: its exit status is the answer, unknown when the
-// host reaped it.
+// kdialog's exit status as the status printer wrote it.
 MessageBoxAnswer KdialogAnswer(const DesktopDialogAnswer& answer, MessageBoxButtons buttons) {
   if (buttons == MessageBoxButtons::kOk) return MessageBoxAnswer::kOk;
   const Question question = QuestionOf(buttons);
-  if (answer.mExitStatus == 0) return question.mYesAnswer;
-  if (answer.mExitStatus == 1) return question.mNoAnswer;
+  const std::string status = answer.mOutput.substr(0, answer.mOutput.find('\n'));
+  if (status == "0") return question.mYesAnswer;
+  if (status == "1") return question.mNoAnswer;
   return BackingOut(buttons);
 }
 
@@ -105,6 +113,7 @@ MessageBoxAnswer ShowDesktopMessageBox(const char* text, const char* caption, Me
   for (const auto& dialog : dialogs) {
     const DesktopDialogAnswer answer = RunDesktopDialog(dialog.first);
     if (answer.mOutcome == DesktopDialogAnswer::kNoProgram) continue;
+    if (dialog.second && answer.mExitStatus == kNoKdialog) continue;
     if (answer.mOutcome != DesktopDialogAnswer::kExited) return BackingOut(buttons);
     return dialog.second ? KdialogAnswer(answer, buttons) : ZenityAnswer(answer, buttons);
   }

@@ -126,6 +126,28 @@ TEST_F(DesktopMessageBoxTest, TheAnswerSurvivesAHostThatReapsItsChildren) {
   }
 }
 
+// kdialog answers by its exit status alone.
+TEST_F(DesktopMessageBoxTest, KdialogsAnswerSurvivesAHostThatReapsItsChildren) {
+  ScopedEnv kde("XDG_CURRENT_DESKTOP", "KDE");
+  void (*const hosts[])(int) = {ReapEveryChild, SIG_IGN};
+  for (auto host : hosts) {
+    ReapingHost reaping(host);
+    const struct {
+      MessageBoxButtons buttons;
+      int status;
+      MessageBoxAnswer answer;
+    } cases[] = {{MessageBoxButtons::kYesNo, 0, MessageBoxAnswer::kYes},
+                 {MessageBoxButtons::kYesNoCancel, 1, MessageBoxAnswer::kNo},
+                 {MessageBoxButtons::kYesNoCancel, 2, MessageBoxAnswer::kCancel},
+                 {MessageBoxButtons::kRetryCancel, 0, MessageBoxAnswer::kRetry}};
+    for (const auto& c : cases) {
+      mPrograms.AddRecording("kdialog", "", c.status);
+      EXPECT_EQ(ShowDesktopMessageBox(kText, kCaption, c.buttons), c.answer)
+          << (host == SIG_IGN ? "SIGCHLD ignored" : "reaping handler") << ", status " << c.status;
+    }
+  }
+}
+
 TEST_F(DesktopMessageBoxTest, KdialogComesFirstOnKdeAndAnswersByItsStatus) {
   ScopedEnv kde("XDG_CURRENT_DESKTOP", "KDE");
   mPrograms.AddRecording("zenity", "");
