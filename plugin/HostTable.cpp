@@ -59,8 +59,9 @@ EHost LookUpHost(const char* hostName) {
   return kHostUnknown;
 }
 
-// Defined beside the table, like the other host extensions of the base, so
-// that the kit itself needs nothing of the plug-in layer.
+// One of the base's extensions that live in the plug-in layer: the kit calls
+// it and does not link without it, so the kit's target compiles this file
+// (platform/iplug/CMakeLists.txt).
 void IPlugBase::SetHost(const char* host, int version) {
   mHost = LookUpHost(host ? host : "");
   mHostVersion = version;

@@ -14,6 +14,7 @@ class CvaTimer {
 
   void Start();
   void Stop();
+  // The same as Start and Stop: second names for the same calls.
   void Start2();
   void Stop2();
 

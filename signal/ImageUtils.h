@@ -1,7 +1,7 @@
 #pragma once
-// Pixel-level helpers on the drawing layer's bitmaps.
+// Pixel-level helpers on plain 32-bit pixel arrays, such as a bitmap's bits.
 
-#include "platform/lice/lice_bitmap.h"
+#include <cstdint>
 
 class ImageUtils {
  public:
@@ -10,5 +10,5 @@ class ImageUtils {
   // Exchanges bytes 0 and 2 of every 32-bit pixel (red and blue). The first
   // width x height pixels in memory are taken as the image, so a bitmap with
   // a row span above its width has its padding swapped instead of its last rows.
-  static void SwapRedBlue(LICE_IBitmap* bmp);
+  static void SwapRedBlue(uint32_t* pixels, int width, int height);
 };

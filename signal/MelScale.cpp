@@ -11,10 +11,14 @@ constexpr double kMelBreak = 700.0;
 
 double Mel(double freq) { return std::log10(freq / kMelBreak + 1.0) * kMelFactor; }
 
+// The bins up to the Nyquist frequency: the frame size halved in integer
+// division on purpose, so an odd frame size truncates toward zero.
+int HalfBins(int numBins) { return numBins / 2; }
+
 // The mel-axis position of a frequency, optionally rounded, then clamped so
 // that everything above half - 1 reaches the top bin.
 double MelBinPosition(int numBins, double freq, double hzPerBin, bool round) {
-  const int half = numBins / 2;
+  const int half = HalfBins(numBins);
   const double h = half;
   const double maxMel = Mel(h * hzPerBin);
   double v = Mel(freq) / maxMel * h;
@@ -43,7 +47,7 @@ double MelScale::FreqToMel(double freq) { return Mel(freq); }
 double MelScale::MelToFreq(double mel) { return (std::pow(10.0, mel / kMelFactor) - 1.0) * kMelBreak; }
 
 double MelScale::MelBinToFreq(int numBins, double melBinIdx, double hzPerBin) {
-  const double h = numBins / 2;
+  const double h = HalfBins(numBins);
   const double l = std::log10(hzPerBin * h / kMelBreak + 1.0);
   return (std::pow(10.0, (l * kMelFactor * (melBinIdx / h)) / kMelFactor) - 1.0) * kMelBreak;
 }
@@ -62,7 +66,7 @@ double MelScale::FreqToMelBin(int numBins, double freq, double hzPerBin) {
 }
 
 double MelScale::FreqToMelNorm(int numBins, double freq, double hzPerBin) {
-  const double h = numBins / 2;
+  const double h = HalfBins(numBins);
   return Mel(freq) / Mel(h * hzPerBin);
 }
 

@@ -5,11 +5,15 @@
 #include <vector>
 
 #include "signal/BufferEdit.h"
+#include "signal/BufferStats.h"
 #include "signal/CMA2Smoother.h"
 
 namespace {
 
-constexpr double kMinStart = 1e16;
+// Where the window filters' searches start: a window with no sample in
+// range leaves these values.
+constexpr double kMinFilterStart = 1e16;
+constexpr double kMaxFilterStart = -1e16;
 
 // The number of values a decimation by factor keeps; 0 for factors that are
 // not positive numbers.
@@ -407,10 +411,8 @@ void SignalTools::ComputeEnvelopeSmooth(const WDL_TypedBuf<double>& signal, WDL_
 void SignalTools::ComputeEnvelopeSmooth2(const WDL_TypedBuf<double>& signal, WDL_TypedBuf<double>* envelope,
                                          double smoothFactor) {
   SmoothedMagnitudes(signal, smoothFactor, envelope);
-  double sigMax = -kMinStart;
-  for (int i = 0; i < signal.GetSize(); i++) sigMax = std::max(sigMax, signal.Get()[i]);
-  double envMax = -kMinStart;
-  for (int i = 0; i < envelope->GetSize(); i++) envMax = std::max(envMax, envelope->Get()[i]);
+  const double sigMax = BufferStats::ComputeMax(signal);
+  const double envMax = BufferStats::ComputeMax(*envelope);
   if (envMax > 1e-15) {
     const double scale = sigMax / envMax;
     for (int i = 0; i < envelope->GetSize(); i++) envelope->Get()[i] *= scale;
@@ -522,11 +524,11 @@ void SignalTools::SmoothDataPyramid(WDL_TypedBuf<double>* result, const WDL_Type
 }
 
 void SignalTools::ApplyMinFilter(WDL_TypedBuf<double>* buf, int windowSize) {
-  ApplyWindowExtreme(buf, windowSize, kMinStart, [](double v, double best) { return v < best; });
+  ApplyWindowExtreme(buf, windowSize, kMinFilterStart, [](double v, double best) { return v < best; });
 }
 
 void SignalTools::ApplyMaxFilter(WDL_TypedBuf<double>* buf, int windowSize) {
-  ApplyWindowExtreme(buf, windowSize, -kMinStart, [](double v, double best) { return v > best; });
+  ApplyWindowExtreme(buf, windowSize, kMaxFilterStart, [](double v, double best) { return v > best; });
 }
 
 void SignalTools::FixSign(WDL_TypedBuf<double>* buf, bool positive) {

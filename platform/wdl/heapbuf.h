@@ -64,7 +64,8 @@ class WDL_HeapBuf {
   }
 
   void CopyFrom(const WDL_HeapBuf& other) {
-    if (Resize(other.mSize, true) && mSize == other.mSize) std::memcpy(mBuf, other.mBuf, static_cast<size_t>(mSize));
+    if (Resize(other.mSize, true) && mSize == other.mSize)
+      std::memcpy(mBuf, other.mBuf, static_cast<size_t>(mSize));
   }
 
  private:
@@ -131,8 +132,12 @@ class WDL_TypedBuf {
   // or null when the buffer could not grow.
   T* Add(const T* values, int count) {
     const int oldSize = GetSize();
-    if (count <= 0 || !ResizeOK(oldSize + count, false)) return nullptr;
-    T* at = Get() + oldSize;
+    if (count <= 0) return nullptr;
+    // Written through what the resize answered: Get() is null for an empty
+    // buffer, and the compiler cannot tell that this one no longer is.
+    T* const start = ResizeOK(oldSize + count, false);
+    if (!start) return nullptr;
+    T* at = start + oldSize;
     if (values) {
       std::memmove(at, values, sizeof(T) * static_cast<size_t>(count));
     } else {

@@ -1,6 +1,7 @@
 #pragma once
 // The kit's growable C string. Get() never answers null.
 
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -46,11 +47,13 @@ class WDL_String {
   void Store(int at, const char* text, int maxLength) {
     if (!text) text = "";
     // With a maximum, text need not be terminated within it: read no further.
-    const int length = static_cast<int>(maxLength > 0 ? strnlen(text, static_cast<size_t>(maxLength))
-                                                      : std::strlen(text));
-    if (!mBuf.ResizeOK(at + length + 1)) return;
-    std::memmove(mBuf.Get() + at, text, static_cast<size_t>(length));
-    mBuf.Get()[at + length] = '\0';
+    const size_t length = maxLength > 0 ? strnlen(text, static_cast<size_t>(maxLength)) : std::strlen(text);
+    // The buffer counts in int: a longer text cannot be held.
+    if (length > static_cast<size_t>(INT_MAX - 1 - at)) return;
+    char* const start = mBuf.ResizeOK(at + static_cast<int>(length) + 1);
+    if (!start) return;
+    std::memmove(start + at, text, length);
+    start[at + length] = '\0';
   }
 
   void Format(int at, int maxLength, const char* format, va_list args) {

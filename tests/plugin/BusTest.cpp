@@ -8,14 +8,8 @@ using namespace Steinberg::Vst;
 namespace cvmtest {
 namespace {
 
-class BusTest : public PluginTest {
+class BusTest : public InitializedPluginTest {
  protected:
-  void SetUp() override {
-    PluginTest::SetUp();
-    mPlug = MakePlugin();
-    ASSERT_EQ(mPlug->Initialize(), kResultOk);
-  }
-
   BusInfo Info(BusDirection direction) {
     BusInfo info{};
     EXPECT_EQ(mPlug->Component()->getBusInfo(kAudio, direction, 0, info), kResultTrue);
@@ -31,8 +25,6 @@ class BusTest : public PluginTest {
   tresult Ask(SpeakerArrangement in, SpeakerArrangement out) {
     return mPlug->Processor()->setBusArrangements(&in, 1, &out, 1);
   }
-
-  std::unique_ptr<PluginInstance> mPlug;
 };
 
 TEST_F(BusTest, OneStereoMainInputAndOutputNamedByTheirDefaultLabels) {

@@ -26,6 +26,9 @@ struct Order {
   std::vector<Step> steps;
 };
 
+// By name: the bytes of a record would show its padding.
+void PrintTo(const Order& c, std::ostream* os) { *os << c.name; }
+
 class LifecycleTest : public PluginTest, public ::testing::WithParamInterface<Order> {
  protected:
   // Every step must succeed; a process step checks that audio passes at 0 dB.

@@ -13,14 +13,8 @@ using namespace Steinberg::Vst;
 namespace cvmtest {
 namespace {
 
-class ParameterScanTest : public PluginTest {
+class ParameterScanTest : public InitializedPluginTest {
  protected:
-  void SetUp() override {
-    PluginTest::SetUp();
-    mPlug = MakePlugin();
-    ASSERT_EQ(mPlug->Initialize(), kResultOk);
-  }
-
   ParameterInfo InfoOf(ParamID id) {
     ParameterInfo info{};
     for (int32 i = 0; i < Controller()->getParameterCount(); ++i) {
@@ -37,8 +31,6 @@ class ParameterScanTest : public PluginTest {
   }
 
   IEditController* Controller() { return mPlug->Controller(); }
-
-  std::unique_ptr<PluginInstance> mPlug;
 };
 
 TEST_F(ParameterScanTest, HostSeesPresetBypassAndGainInThisOrder) {

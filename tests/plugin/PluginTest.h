@@ -109,4 +109,16 @@ class PluginTest : public ::testing::Test {
   inline static PluginModule* sModule = nullptr;
 };
 
+// One plug-in per test, created and initialised as a host scanning it would.
+class InitializedPluginTest : public PluginTest {
+ protected:
+  void SetUp() override {
+    PluginTest::SetUp();
+    mPlug = MakePlugin();
+    ASSERT_EQ(mPlug->Initialize(), Steinberg::kResultOk);
+  }
+
+  std::unique_ptr<PluginInstance> mPlug;
+};
+
 }  // namespace cvmtest

@@ -1,38 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "signal/ImageUtils.h"
 
 namespace {
 
-// A bitmap over a caller-sized pixel vector, with a row span of its own.
-class VectorBitmap : public LICE_IBitmap {
- public:
-  VectorBitmap(int width, int height, int rowSpan, LICE_pixel fill)
-      : mWidth(width),
-        mHeight(height),
-        mRowSpan(rowSpan),
-        mPixels(static_cast<size_t>(rowSpan) * height, fill) {}
-  LICE_pixel* getBits() override { return mPixels.empty() ? nullptr : mPixels.data(); }
-  int getWidth() override { return mWidth; }
-  int getHeight() override { return mHeight; }
-  int getRowSpan() override { return mRowSpan; }
-  bool resize(int, int) override { return false; }
-
-  std::vector<LICE_pixel>& Pixels() { return mPixels; }
-
- private:
-  int mWidth;
-  int mHeight;
-  int mRowSpan;
-  std::vector<LICE_pixel> mPixels;
-};
-
 TEST(ImageUtilsTest, SwapRedBlueExchangesBytesZeroAndTwo) {
   struct Case {
-    LICE_pixel in;
-    LICE_pixel out;
+    uint32_t in;
+    uint32_t out;
   };
   const Case cases[] = {
       {0x11223344u, 0x11443322u},
@@ -41,37 +19,38 @@ TEST(ImageUtilsTest, SwapRedBlueExchangesBytesZeroAndTwo) {
       {0x00000000u, 0x00000000u},
   };
   for (const Case& c : cases) {
-    VectorBitmap bmp(2, 1, 2, c.in);
-    ImageUtils::SwapRedBlue(&bmp);
-    EXPECT_EQ(bmp.Pixels()[0], c.out) << std::hex << c.in;
-    EXPECT_EQ(bmp.Pixels()[1], c.out) << std::hex << c.in;
+    std::vector<uint32_t> pixels(2, c.in);
+    ImageUtils::SwapRedBlue(pixels.data(), 2, 1);
+    EXPECT_EQ(pixels[0], c.out) << std::hex << c.in;
+    EXPECT_EQ(pixels[1], c.out) << std::hex << c.in;
   }
 }
 
 TEST(ImageUtilsTest, SwapRedBlueTwiceRestoresTheImage) {
-  VectorBitmap bmp(3, 2, 3, 0);
-  for (size_t i = 0; i < bmp.Pixels().size(); i++)
-    bmp.Pixels()[i] = 0x01020304u * static_cast<LICE_pixel>(i + 1);
-  const std::vector<LICE_pixel> before = bmp.Pixels();
-  ImageUtils::SwapRedBlue(&bmp);
-  EXPECT_NE(bmp.Pixels(), before);
-  ImageUtils::SwapRedBlue(&bmp);
-  EXPECT_EQ(bmp.Pixels(), before);
+  std::vector<uint32_t> pixels(6);
+  for (size_t i = 0; i < pixels.size(); i++) pixels[i] = 0x01020304u * static_cast<uint32_t>(i + 1);
+  const std::vector<uint32_t> before = pixels;
+  ImageUtils::SwapRedBlue(pixels.data(), 3, 2);
+  EXPECT_NE(pixels, before);
+  ImageUtils::SwapRedBlue(pixels.data(), 3, 2);
+  EXPECT_EQ(pixels, before);
 }
 
 TEST(ImageUtilsTest, SwapRedBlueTreatsFirstWidthTimesHeightPixelsAsTheImage) {
   // Row span 3 for width 2: the first 4 pixels in memory are swapped, the last 2 not.
-  VectorBitmap bmp(2, 2, 3, 0x00AA00BBu);
-  ImageUtils::SwapRedBlue(&bmp);
-  const std::vector<LICE_pixel> expected = {0x00BB00AAu, 0x00BB00AAu, 0x00BB00AAu,
-                                            0x00BB00AAu, 0x00AA00BBu, 0x00AA00BBu};
-  EXPECT_EQ(bmp.Pixels(), expected);
+  std::vector<uint32_t> pixels(3 * 2, 0x00AA00BBu);
+  ImageUtils::SwapRedBlue(pixels.data(), 2, 2);
+  const std::vector<uint32_t> expected = {0x00BB00AAu, 0x00BB00AAu, 0x00BB00AAu,
+                                          0x00BB00AAu, 0x00AA00BBu, 0x00AA00BBu};
+  EXPECT_EQ(pixels, expected);
 }
 
 TEST(ImageUtilsTest, SwapRedBlueOnEmptyBitmapDoesNothing) {
-  VectorBitmap empty(0, 0, 0, 0);
-  ImageUtils::SwapRedBlue(&empty);
-  EXPECT_TRUE(empty.Pixels().empty());
+  uint32_t untouched = 0x00AA00BBu;
+  ImageUtils::SwapRedBlue(nullptr, 0, 0);
+  ImageUtils::SwapRedBlue(&untouched, 0, 1);
+  ImageUtils::SwapRedBlue(&untouched, 1, 0);
+  EXPECT_EQ(untouched, 0x00AA00BBu);
 }
 
 }  // namespace

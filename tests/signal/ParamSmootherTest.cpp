@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <functional>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <random>
 #include <vector>
@@ -17,6 +17,9 @@ struct FreshCase {
   const char* name;
   std::function<void(ParamSmoother&)> prepare;
 };
+
+// By name: the bytes of a record would show its padding.
+void PrintTo(const FreshCase& c, std::ostream* os) { *os << c.name; }
 
 class ParamSmootherFreshTest : public ::testing::TestWithParam<FreshCase> {};
 
@@ -63,6 +66,8 @@ struct StepCase {
   double tolerance;
   bool stable;
 };
+
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
 
 class ParamSmootherStepTest : public ::testing::TestWithParam<StepCase> {};
 
@@ -172,6 +177,8 @@ struct BlockCase {
   std::vector<double> targets;  // drawn from at random, one per block or none
 };
 
+void PrintTo(const BlockCase& c, std::ostream* os) { *os << c.name; }
+
 class ParamSmootherBlockTest : public ::testing::TestWithParam<BlockCase> {};
 
 TEST_P(ParamSmootherBlockTest, BlockOfStepsEqualsSingleStepsBitForBit) {
@@ -209,13 +216,13 @@ TEST_P(ParamSmootherBlockTest, BlockOfStepsEqualsSingleStepsBitForBit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParamSmootherBlockTest,
-    ::testing::Values(BlockCase{"GainRange", 10, 0.999, {0.001, 1.0, 1.9952623149688522, 999.999999999863, 0.0, -0.0}},
-                      BlockCase{"HugeTargetsNeverHold", 10, 0.999, {1e12, -3e15, 1.0}},
-                      BlockCase{"NaNTarget", 10, 0.999, {kNaN, 2.0}},
-                      BlockCase{"UnderflowingThreshold", 400, 0.9, {1.0, -60.0}},
-                      BlockCase{"CoefficientOne", 10, 1.0, {1.0, 5.0}},
-                      BlockCase{"CoefficientZero", 10, 0.0, {1.0, 5.0}},
-                      BlockCase{"Meter", 10, 0.9, {-60.0, -3.01, -12.04, 0.0}}),
+    ::testing::Values(
+        BlockCase{"GainRange", 10, 0.999, {0.001, 1.0, 1.9952623149688522, 999.999999999863, 0.0, -0.0}},
+        BlockCase{"HugeTargetsNeverHold", 10, 0.999, {1e12, -3e15, 1.0}},
+        BlockCase{"NaNTarget", 10, 0.999, {kNaN, 2.0}},
+        BlockCase{"UnderflowingThreshold", 400, 0.9, {1.0, -60.0}},
+        BlockCase{"CoefficientOne", 10, 1.0, {1.0, 5.0}}, BlockCase{"CoefficientZero", 10, 0.0, {1.0, 5.0}},
+        BlockCase{"Meter", 10, 0.9, {-60.0, -3.01, -12.04, 0.0}}),
     [](const ::testing::TestParamInfo<BlockCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -44,6 +44,20 @@ void Feed(SecureRestarter& restarter, Form form, WDL_TypedBuf<double>& ch0, WDL_
   }
 }
 
+const char* FormName(Form form) {
+  switch (form) {
+    case Form::kList:
+      return "List";
+    case Form::kPointers:
+      return "Pointers";
+    case Form::kBufferPair:
+      return "BufferPair";
+  }
+  return "";
+}
+
+void PrintTo(Form form, std::ostream* os) { *os << FormName(form); }
+
 class SecureRestarterFormTest : public ::testing::TestWithParam<Form> {
  protected:
   // Feeds a block of n ones on both channels and answers channel 0; checks
@@ -113,15 +127,7 @@ TEST_P(SecureRestarterFormTest, ResetRearmsWithWindowOfTheNewBlockSize) {
 INSTANTIATE_TEST_SUITE_P(AllForms, SecureRestarterFormTest,
                          ::testing::Values(Form::kList, Form::kPointers, Form::kBufferPair),
                          [](const ::testing::TestParamInfo<Form>& info) {
-                           switch (info.param) {
-                             case Form::kList:
-                               return std::string("List");
-                             case Form::kPointers:
-                               return std::string("Pointers");
-                             case Form::kBufferPair:
-                               return std::string("BufferPair");
-                           }
-                           return std::string();
+                           return std::string(FormName(info.param));
                          });
 
 TEST(SecureRestarterListTest, EmptyListKeepsTheFadePending) {

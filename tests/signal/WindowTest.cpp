@@ -25,6 +25,9 @@ struct MakerCase {
   std::vector<double> expected;
 };
 
+// By name: the bytes of a record would show its padding.
+void PrintTo(const MakerCase& c, std::ostream* os) { *os << c.name; }
+
 class WindowMakerTest : public ::testing::TestWithParam<MakerCase> {};
 
 TEST_P(WindowMakerTest, MakesTheExpectedPoints) {

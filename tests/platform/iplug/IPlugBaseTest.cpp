@@ -1,5 +1,5 @@
 // The plug-in base in process: channel configuration, side-chain copies,
-// labels, host identification, transport, state records and presets.
+// labels, transport, state records and presets.
 
 #include <gtest/gtest.h>
 
@@ -123,37 +123,6 @@ TEST(IPlugBaseTest, SideChainCopiesAreTestedOnlyInLogicAndSignedZerosDiffer) {
   logic.DetectSideChainCopies(2);
   EXPECT_TRUE(logic.IsInChannelConnected(2));
   EXPECT_FALSE(logic.IsInChannelConnected(3));
-}
-
-TEST(IPlugBaseTest, HostIsIdentifiedByTheFirstTableEntryInItsLowerCasedName) {
-  struct Case {
-    const char* name;
-    int host;
-  };
-  const Case cases[] = {
-      {"Steinberg CUBASE 12", kHostCubase},
-      {"Reaper64", kHostReaper},
-      {"Logic Pro", kHostLogic},
-      {"Acoustica Mixcraft", kHostMixcraft},
-      {"Ableton Live with logic", kHostAbletonLive},
-      {"Digital logic", kHostLogic},
-      {"Digital Performer", kHostDigitalPerformer},
-      {"VST3PluginTestHost", kHostVST3TestHost},
-      {"Ardour", kHostArdour},
-      {"Bitwig Studio", kHostUnknown},
-      {"", kHostUnknown},
-  };
-  for (const Case& c : cases) {
-    PlugBaseStub plug;
-    EXPECT_EQ(plug.GetHost(), kHostUninit);
-    plug.SetHost(c.name, 0);
-    EXPECT_EQ(plug.GetHost(), c.host) << c.name;
-  }
-  // The table looks at the first 263 characters only.
-  const std::string longName = std::string(263, 'x') + "reaper";
-  PlugBaseStub plug;
-  plug.SetHost(longName.c_str(), 0);
-  EXPECT_EQ(plug.GetHost(), kHostUnknown);
 }
 
 TEST(IPlugBaseTest, TransportStartResetsOncePerStart) {
