@@ -475,8 +475,7 @@ def _tips(st, story):
     _bullets(story, st, [
         "<b>Exact values:</b> click the value caption and type the gain you want, for example "
         "<font name='Mono'>-3</font> or <font name='Mono'>4.5</font>.",
-        "<b>Fine moves:</b> hold Shift (or Ctrl) while you drag to move ten times finer, about 0.04 dB per "
-        "pixel.",
+        "<b>Fine moves:</b> hold Shift (or Ctrl) while you drag: ten times finer, about 0.04 dB a pixel.",
         "<b>Back to unity:</b> double-click the knob, or Alt-click it, to return to 0 dB.",
         "<b>Automation:</b> the gain follows automation with the smoothing described above, so even steps "
         "in the automation are heard as quick, click-free glides with a time constant of 1000 samples "
