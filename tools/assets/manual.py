@@ -165,7 +165,7 @@ def _smoothing_plot():
     g_tau = target - (target - 1.0) * math.exp(-1.0)
     d.add(Line(tx, y0, tx, y0 + (g_tau - lo) / (hi - lo) * ph, strokeColor=GREY, strokeWidth=0.6,
                strokeDashArray=[1, 2]))
-    d.add(String(tx + 3, y0 + 6, "63 % after ~1000 samples", fontName="Body", fontSize=6.5, fillColor=GREY))
+    d.add(String(tx + 3, y0 + 6, "63 % after 1000 samples", fontName="Body", fontSize=6.5, fillColor=GREY))
     d.add(String(x0 + pw - 2, ty + 4, "+6 dB (x 1.995)", fontName="Body", fontSize=6.5, fillColor=GREY,
                  textAnchor="end"))
     return d
@@ -289,15 +289,17 @@ def _intro(st, story):
     story.append(Paragraph("What CV Murrel does", st["h2"]))
     _p(story, st,
        "CV Murrel is a clean gain stage. It raises or lowers the level of a mono or stereo signal by up to "
-       "60 dB in steps of 0.1 dB and does nothing else: no colouring, no saturation, no limiting and no "
+       "60 dB and does nothing else: no colouring, no saturation, no limiting and no "
        "latency. Put it in front of a plug-in that cares about its input level, use it to balance stems and "
        "busses, to ride the level of a track with automation, or to bring a quiet recording up to a level "
        "you can work with.")
     _bullets(story, st, [
-        "Gain from <b>-60 dB</b> to <b>+60 dB</b> in steps of <b>0.1 dB</b>; <b>0 dB</b> (unity gain) by default.",
+        "Gain from <b>-60 dB</b> to <b>+60 dB</b>, shown to <b>0.1 dB</b>; automation and knob drags reach every "
+        "value in between. <b>0 dB</b> (unity gain) by default.",
         "Mono (one input, one output) and stereo (two inputs, two outputs); both stereo channels always get "
         "exactly the same gain.",
-        "Click-free changes: every new gain value is reached through a smooth glide of about 1000 samples.",
+        "Click-free changes: every new gain value is reached through a smooth glide with a time constant of "
+        "1000 samples (about 21 ms at 48 kHz).",
         "A short fade-in of the first audio block after the host restarts processing or the transport "
         "starts, so playback never begins with a click.",
         "Zero latency, host bypass, one factory preset, full automation of the gain.",
@@ -336,23 +338,22 @@ def _controls(st, story):
     rows = [["Action", "Result"],
             ["Drag up or down", "Raises or lowers the gain. A drag of 288 pixels sweeps the whole range, so "
                                 "one pixel is about 0.4 dB."],
-            ["Shift-drag or Ctrl-drag", "Ten times finer: 2880 pixels for the whole range, fine enough for "
-                                        "single 0.1 dB steps."],
-            ["Double-click", "Back to 0 dB. The two clicks must come within a quarter of a second (250 ms); "
-                             "slower clicks count as two single clicks."],
+            ["Shift-drag or Ctrl-drag", "Ten times finer: 2880 pixels for the whole range, so one pixel is about "
+                                        "0.04 dB."],
+            ["Double-click", "Back to 0 dB. The two clicks must come within a quarter of a second (250 ms) "
+                             "and at the same spot; slower clicks count as two single clicks."],
             ["Alt-click", "Back to 0 dB."],
-            ["Mouse wheel", "Each notch moves the gain by about 1.2 dB; with Shift or Ctrl held, by about "
-                            "0.1 dB."],
+            ["Mouse wheel", "Each notch moves the gain by 1.2 dB; with Shift or Ctrl held, by 0.12 dB."],
             ["Right-click", "Opens the host's menu for the Gain parameter (automation, MIDI learn and the "
-                            "like, depending on the host)."]]
+                            "like) where the host offers one; Ardour, for one, offers none, and there a "
+                            "right-click does nothing."]]
     story.append(_table(rows, [44 * mm, TEXT_W - 44 * mm], st))
     story.append(Paragraph("Value caption", st["h2"]))
     _p(story, st,
        "The caption under the knob reads the gain with one decimal and the unit dB. Click it, type a value "
        "in decibels (for example <font name='Mono'>-12.5</font>) and press Enter: the knob jumps to the new "
        "value, which the plug-in then glides to as with any other change. Values outside -60 ... +60 dB are "
-       "held at the nearest end of the range. A right-click on the caption opens the host's menu for Gain, "
-       "as on the knob.")
+       "held at the nearest end of the range. A right-click on the caption acts as on the knob.")
     story.append(Paragraph("Help button", st["h2"]))
     _p(story, st,
        "The round <b>?</b> button at the bottom right opens this manual, a PDF file inside the plug-in's "
@@ -374,10 +375,10 @@ def _processing(st, story):
     story.append(Paragraph("Smoothing of gain changes", st["h2"]))
     _p(story, st,
        "A change of the gain, whether from the knob, a typed value, automation or a preset, is never applied "
-       "at once, which would click. A one-pole smoother moves the gain towards the new value by 0.1 % of the "
-       "remaining distance in every sample: after about 1000 samples it has covered 63 % of the way, after "
-       "about 4600 samples 99 %, and it then settles exactly on the new value. When a project is opened, the "
-       "stored gain is applied at once, without a glide.")
+       "at once, which would click. A one-pole smoother moves the gain factor 0.1 % of the remaining way to "
+       "the new value in every sample, a time constant of 1000 samples: 63 % of the way after 1000 samples, "
+       "about 95 % after 3000 (a 6 dB cut is then still 0.4 dB away), 99 % after about 4600, then it "
+       "settles exactly. A gain restored before the first audio block applies at once.")
     rows = [["Sample rate", "Time constant (63 %)", "99 % of the way"],
             ["44.1 kHz", "22.7 ms", "104 ms"], ["48 kHz", "20.8 ms", "96 ms"], ["96 kHz", "10.4 ms", "48 ms"]]
     story.append(_table(rows, [TEXT_W / 3] * 3, st))
@@ -390,18 +391,20 @@ def _processing(st, story):
     story.append(Paragraph("Fade-in after a reset", st["h2"]))
     _p(story, st,
        "Whenever the host sets up processing (when the plug-in is switched on, or the sample rate or block "
-       "size changes) and whenever the transport starts playing, CV Murrel fades in the next audio block: "
+       "size changes) and whenever the transport starts playing (or, when playback started during a bypass, "
+       "the bypass ends), CV Murrel fades in the next audio block: "
        "its first half rises from silence to full level along the rising half of a Hann window that spans "
        "the block, and its second half passes unchanged. With blocks of 512 samples at 48 kHz the fade lasts "
-       "256 samples, about 5 ms, short enough not to be heard as a fade but long enough to remove the click "
-       "of a signal that starts abruptly.")
+       "256 samples, about 5 ms: too short to be heard as a fade, but long enough to remove the click of a "
+       "signal that starts abruptly.")
 
 
 def _bypass_presets(st, story):
     story.append(Paragraph("Bypass", st["h2"]))
     _p(story, st,
        "When the host bypasses the plug-in (its <b>Bypass</b> parameter, usually a button in the plug-in's "
-       "slot), the input passes to the output unchanged. The bypass setting is stored with the project.")
+       "slot), the input passes to the output unchanged. The bypass setting is stored with the project; "
+       "a new set-up of processing (such as a new sample rate) switches it off.")
     story.append(Paragraph("Presets and saved state", st["h2"]))
     _p(story, st,
        "CV Murrel comes with one factory preset, named <b>-</b>, which holds 0 dB. The host stores the "
@@ -413,7 +416,7 @@ def _parameters(st, story):
     story.append(Paragraph("Host parameters", st["h1"]))
     _p(story, st, "The host sees three parameters:")
     rows = [["Parameter", "Values", "Default", "Notes"],
-            ["Gain", "-60.0 ... +60.0 dB, steps of 0.1 dB", "0.0 dB", "Automatable; shown as the value "
+            ["Gain", "-60.0 ... +60.0 dB, continuous, shown to 0.1 dB", "0.0 dB", "Automatable; shown as the value "
                                                                        "and the unit dB."],
             ["Bypass", "off / on", "off", "The host's bypass: the input passes unchanged."],
             ["Preset", "the preset list", "\"-\"", "One factory preset, \"-\" (0 dB)."]]
@@ -472,10 +475,11 @@ def _tips(st, story):
     _bullets(story, st, [
         "<b>Exact values:</b> click the value caption and type the gain you want, for example "
         "<font name='Mono'>-3</font> or <font name='Mono'>4.5</font>.",
-        "<b>Fine moves:</b> hold Shift (or Ctrl) while you drag to move in steps of 0.1 dB.",
+        "<b>Fine moves:</b> hold Shift (or Ctrl) while you drag: ten times finer, about 0.04 dB a pixel.",
         "<b>Back to unity:</b> double-click the knob, or Alt-click it, to return to 0 dB.",
         "<b>Automation:</b> the gain follows automation with the smoothing described above, so even steps "
-        "in the automation are heard as quick, click-free ramps of about 20 ms.",
+        "in the automation are heard as quick, click-free glides with a time constant of 1000 samples "
+        "(about 21 ms at 48 kHz).",
         "<b>Silence:</b> -60 dB is very quiet but not silent (a factor of 0.001). Use the host's mute for "
         "silence.",
         "<b>Hot signals:</b> hosts pass audio between plug-ins in floating point, so a signal that became too "
@@ -487,10 +491,10 @@ def _tips(st, story):
 
 def _specs(st, story):
     story.append(Paragraph("Specifications", st["h1"]))
-    rows = [["Format", "VST3 (SDK 3.6.5), Linux x86-64"],
+    rows = [["Format", "VST3 (built with the VST3 SDK 3.7.2 of Debian 12), Linux x86-64"],
             ["Channels", "mono (1 in, 1 out) or stereo (2 in, 2 out)"],
-            ["Gain", "-60 dB ... +60 dB, resolution 0.1 dB, default 0 dB"],
-            ["Smoothing", "one-pole, coefficient 0.999 per sample (time constant about 1000 samples)"],
+            ["Gain", "-60 dB ... +60 dB, continuous, shown to 0.1 dB, default 0 dB"],
+            ["Smoothing", "one-pole, coefficient 0.999 per sample (time constant 1000 samples)"],
             ["Fade-in", "first half of the first block after a reset, rising half of a Hann window"],
             ["Latency", "0 samples"],
             ["Processing", "64-bit floating point"],
