@@ -14,7 +14,6 @@ set(kBuildsOn_platform/iplug platform/vst3)
 set(kBuildsOn_editor platform/iplug)
 set(kBuildsOn_plugin editor)
 
-# Known edges on their way out, as "file:included header".
 cmake_minimum_required(VERSION 3.20)
 
 if(NOT CVM_SOURCE_DIR)

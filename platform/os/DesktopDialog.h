@@ -2,7 +2,8 @@
 // Runs a desktop dialog program (zenity, kdialog...) and reads its answer:
 // the program is found on PATH and started without a shell, every argument
 // its own argv entry, passed unchanged; what it writes on stdout is the
-// answer, its exit status tells an answer from a cancel. The call waits for
+// answer; its exit status, which a host that reaps its children takes
+// away, is only a hint where the output says nothing. The call waits for
 // the dialog to end, as a modal dialog does, and leaves no child behind; it
 // does not wait for processes the dialog left running with its output.
 

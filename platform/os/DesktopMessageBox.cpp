@@ -57,10 +57,9 @@ std::vector<std::string> ZenityArgs(const std::string& text, const std::string& 
 // kdialog prints nothing: its exit status is the answer, and a host that
 // reaps its children takes that status away. A shell of our own waits for
 // kdialog and prints the status instead; the script is fixed and every
-// argument reaches kdialog unparsed, as "$@". It exits with kNoKdialog when
-// there is no kdialog to start.
-constexpr int kNoKdialog = 127;
-constexpr const char* kStatusPrinter = "command -v \"$1\" >/dev/null || exit 127; \"$@\"; echo \"$?\"";
+// argument reaches kdialog unparsed, as "$@". It prints nothing when there is
+// no kdialog to start.
+constexpr const char* kStatusPrinter = "command -v \"$1\" >/dev/null || exit; \"$@\"; echo \"$?\"";
 
 std::vector<std::string> KdialogArgs(const std::string& text, const std::string& caption,
                                      MessageBoxButtons buttons) {
@@ -97,7 +96,9 @@ MessageBoxAnswer ZenityAnswer(const DesktopDialogAnswer& answer, MessageBoxButto
 MessageBoxAnswer KdialogAnswer(const DesktopDialogAnswer& answer, MessageBoxButtons buttons) {
   if (buttons == MessageBoxButtons::kOk) return MessageBoxAnswer::kOk;
   const Question question = QuestionOf(buttons);
-  const std::string status = answer.mOutput.substr(0, answer.mOutput.find('\n'));
+  // The printer's line comes last, after anything kdialog printed itself.
+  const std::string lines = answer.mOutput.substr(0, answer.mOutput.find_last_not_of('\n') + 1);
+  const std::string status = lines.substr(lines.find_last_of('\n') + 1);
   if (status == "0") return question.mYesAnswer;
   if (status == "1") return question.mNoAnswer;
   return BackingOut(buttons);
@@ -113,7 +114,7 @@ MessageBoxAnswer ShowDesktopMessageBox(const char* text, const char* caption, Me
   for (const auto& dialog : dialogs) {
     const DesktopDialogAnswer answer = RunDesktopDialog(dialog.first);
     if (answer.mOutcome == DesktopDialogAnswer::kNoProgram) continue;
-    if (dialog.second && answer.mExitStatus == kNoKdialog) continue;
+    if (dialog.second && answer.mOutput.empty()) continue;
     if (answer.mOutcome != DesktopDialogAnswer::kExited) return BackingOut(buttons);
     return dialog.second ? KdialogAnswer(answer, buttons) : ZenityAnswer(answer, buttons);
   }

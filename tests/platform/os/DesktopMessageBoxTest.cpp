@@ -148,6 +148,16 @@ TEST_F(DesktopMessageBoxTest, KdialogsAnswerSurvivesAHostThatReapsItsChildren) {
   }
 }
 
+TEST_F(DesktopMessageBoxTest, WithoutKdialogZenityAnswersOnKdeAlsoInAHostThatReapsItsChildren) {
+  ScopedEnv kde("XDG_CURRENT_DESKTOP", "KDE");
+  mPrograms.AddRecording("zenity", "Yes\n", 1);
+  void (*const hosts[])(int) = {SIG_DFL, ReapEveryChild, SIG_IGN};
+  for (auto host : hosts) {
+    ReapingHost reaping(host);
+    EXPECT_EQ(ShowDesktopMessageBox(kText, kCaption, MessageBoxButtons::kYesNo), MessageBoxAnswer::kYes);
+  }
+}
+
 TEST_F(DesktopMessageBoxTest, KdialogComesFirstOnKdeAndAnswersByItsStatus) {
   ScopedEnv kde("XDG_CURRENT_DESKTOP", "KDE");
   mPrograms.AddRecording("zenity", "");
