@@ -59,7 +59,8 @@ void Murrel::OnParamChange(int paramIdx) {
 
 namespace {
 
-// Channel c of out = channel c of in times the gain, stepped once per frame.
+// Channel c of out = channel c of in times the gain, stepped once per frame;
+// with no channel the smoother still steps.
 template <int NChannels>
 void ApplyGain(ParamSmoother* smoother, double* const* in, double* const* out, int nFrames) {
   smoother->Process(
@@ -76,29 +77,24 @@ void ApplyGain(ParamSmoother* smoother, double* const* in, double* const* out, i
       });
 }
 
-void ApplyGain(ParamSmoother* smoother, bool stereo, double* const* in, double* const* out, int nFrames) {
-  if (stereo) {
+void ApplyGain(ParamSmoother* smoother, int nChannels, double* const* in, double* const* out, int nFrames) {
+  if (nChannels == 2) {
     ApplyGain<2>(smoother, in, out, nFrames);
-  } else {
+  } else if (nChannels == 1) {
     ApplyGain<1>(smoother, in, out, nFrames);
+  } else {
+    ApplyGain<0>(smoother, in, out, nFrames);
   }
 }
 
 // The channels that the copies would hold: connected, with a host buffer,
-// lowest first, and their channel indices. Answers their number.
-int CopiedChannels(double* const pair[2], double* channels[2], int indices[2]) {
+// lowest first. Answers their number.
+int CopiedChannels(double* const pair[2], double* channels[2]) {
   int n = 0;
   for (int c = 0; c < 2; ++c) {
-    if (!pair[c]) continue;
-    indices[n] = c;
-    channels[n++] = pair[c];
+    if (pair[c]) channels[n++] = pair[c];
   }
   return n;
-}
-
-int CopiedChannels(double* const pair[2], double* channels[2]) {
-  int unused[2];
-  return CopiedChannels(pair, channels, unused);
 }
 
 bool Overlap(const double* a, const double* b, int nFrames) {
@@ -125,26 +121,27 @@ bool Murrel::ProcessHostBuffers(double** inputs, double** outputs, int nFrames) 
   PlugIO::GetPlugIOBuffers(this, inputs, outputs, inPair, scPair, outPair);
   double* in[2];
   double* out[2];
-  int outChannels[2];
   const int nIn = CopiedChannels(inPair, in);
-  const int nOut = CopiedChannels(outPair, out, outChannels);
+  const int nOut = CopiedChannels(outPair, out);
   if (nIn == 0 || nOut == 0 || nFrames <= 0) return true;
   const bool stereo = nIn >= 2 && nOut >= 2;
-  const int nUsedIn = stereo ? 2 : 1;
+  // Output copy k goes back to host output k: without output 0, the copy of
+  // output 1 meets a null pointer and no output is written.
+  const int nWritten = !outPair[0] ? 0 : stereo ? 2 : 1;
 
   // Copies read every input before any output is written, and an output that
   // only gets its own contents back keeps them. Writing in place gives the
   // same samples as long as each output is its own input or touches nothing
   // else that the block reads or writes.
-  for (int o = 0; o < nOut; ++o) {
-    for (int i = 0; i < nUsedIn; ++i) {
+  for (int o = 0; o < nOut && nWritten > 0; ++o) {
+    for (int i = 0; i < nWritten; ++i) {
       if (Overlap(out[o], in[i], nFrames) && !(o == i && out[o] == in[i])) return false;
     }
     if (o > 0 && Overlap(out[o], out[0], nFrames)) return false;
   }
 
-  ApplyGain(mGainSmoother, stereo, in, out, nFrames);
-  for (int o = 0; o < nUsedIn; ++o) MarkOutputWritten(outChannels[o]);
+  ApplyGain(mGainSmoother, nWritten, in, out, nFrames);
+  for (int o = 0; o < nWritten; ++o) MarkOutputWritten(o);
   return true;
 }
 
@@ -164,7 +161,7 @@ void Murrel::ProcessCopies(double** inputs, double** outputs, int nFrames) {
 
   double* in[2] = {mInputs[0].Get(), stereo ? mInputs[1].Get() : nullptr};
   double* out[2] = {mOutputs[0].Get(), stereo ? mOutputs[1].Get() : nullptr};
-  ApplyGain(mGainSmoother, stereo, in, out, nFrames);
+  ApplyGain(mGainSmoother, stereo ? 2 : 1, in, out, nFrames);
 
   PlugIO::CopyToPlugOutputs(mOutputs, outputs, nFrames);
 }

@@ -300,8 +300,10 @@ void IPlugBase::CopyScratchToFloatOutputs(int nFrames) {
     OutChannel* channel = mOutChannels.Get(i);
     // A channel whose host samples were never fetched, nor written, is as the host gave it.
     if (!channel->mFDest || (channel->mFPending && !channel->mWritten)) continue;
-    // Its own scratch, or the copy of the input that shares its host buffer.
+    // Its own scratch, or the copy of the input that shares its host buffer;
+    // null when the plug-in took the channel out of the block, as it may.
     const double* scratch = *channel->mDest;
+    if (!scratch) continue;
     for (int s = 0; s < nFrames; ++s) channel->mFDest[s] = static_cast<float>(scratch[s]);
   }
 }
