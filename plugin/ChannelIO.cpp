@@ -49,18 +49,24 @@ void IPlugBase::MakeChannels(const char* channelIOStr) {
   }
 
   mInData.Resize(maxIn);
+  mInFloatData.Resize(maxIn);
   mOutData.Resize(maxOut);
+  mOutFloatData.Resize(maxOut);
   mMaxScChans = maxSc;
   for (int i = 0; i < mInData.GetSize(); ++i) {
     mInData.Get()[i] = nullptr;
+    mInFloatData.Get()[i] = nullptr;
     auto* channel = new InChannel();
     channel->mSrc = mInData.Get() + i;
+    channel->mFSrc = mInFloatData.Get() + i;
     mInChannels.Add(channel);
   }
   for (int i = 0; i < mOutData.GetSize(); ++i) {
     mOutData.Get()[i] = nullptr;
+    mOutFloatData.Get()[i] = nullptr;
     auto* channel = new OutChannel();
     channel->mDest = mOutData.Get() + i;
+    channel->mFDest = mOutFloatData.Get() + i;
     mOutChannels.Add(channel);
   }
 }

@@ -60,24 +60,26 @@ void Murrel::OnParamChange(int paramIdx) {
 namespace {
 
 // Channel c of out = channel c of in times the gain, stepped once per frame;
-// with no channel the smoother still steps.
-template <int NChannels>
-void ApplyGain(ParamSmoother* smoother, double* const* in, double* const* out, int nFrames) {
+// with no channel the smoother still steps. A float sample is multiplied in
+// double and rounded once, as a 64-bit copy of it would be.
+template <int NChannels, class Sample>
+void ApplyGain(ParamSmoother* smoother, Sample* const* in, Sample* const* out, int nFrames) {
   smoother->Process(
       nFrames,
       [&](int i, double gain) {
-        for (int c = 0; c < NChannels; ++c) out[c][i] = in[c][i] * gain;
+        for (int c = 0; c < NChannels; ++c) out[c][i] = static_cast<Sample>(in[c][i] * gain);
       },
       [&](int from, int to, double gain) {
         for (int c = 0; c < NChannels; ++c) {
-          const double* src = in[c];
-          double* dst = out[c];
-          for (int i = from; i < to; ++i) dst[i] = src[i] * gain;
+          const Sample* src = in[c];
+          Sample* dst = out[c];
+          for (int i = from; i < to; ++i) dst[i] = static_cast<Sample>(src[i] * gain);
         }
       });
 }
 
-void ApplyGain(ParamSmoother* smoother, int nChannels, double* const* in, double* const* out, int nFrames) {
+template <class Sample>
+void ApplyGain(ParamSmoother* smoother, int nChannels, Sample* const* in, Sample* const* out, int nFrames) {
   if (nChannels == 2) {
     ApplyGain<2>(smoother, in, out, nFrames);
   } else if (nChannels == 1) {
@@ -89,7 +91,8 @@ void ApplyGain(ParamSmoother* smoother, int nChannels, double* const* in, double
 
 // The channels that the copies would hold: connected, with a host buffer,
 // lowest first. Answers their number.
-int CopiedChannels(double* const pair[2], double* channels[2]) {
+template <class Sample>
+int CopiedChannels(Sample* const pair[2], Sample* channels[2]) {
   int n = 0;
   for (int c = 0; c < 2; ++c) {
     if (pair[c]) channels[n++] = pair[c];
@@ -97,9 +100,10 @@ int CopiedChannels(double* const pair[2], double* channels[2]) {
   return n;
 }
 
-bool Overlap(const double* a, const double* b, int nFrames) {
-  const auto start = [](const double* p) { return reinterpret_cast<uintptr_t>(p); };
-  const uintptr_t bytes = sizeof(double) * static_cast<uintptr_t>(nFrames);
+template <class Sample>
+bool Overlap(const Sample* a, const Sample* b, int nFrames) {
+  const auto start = [](const Sample* p) { return reinterpret_cast<uintptr_t>(p); };
+  const uintptr_t bytes = sizeof(Sample) * static_cast<uintptr_t>(nFrames);
   return start(a) < start(b) + bytes && start(b) < start(a) + bytes;
 }
 
@@ -114,13 +118,23 @@ void Murrel::ProcessDoubleReplacing(double** inputs, double** outputs, int nFram
   ProcessCopies(inputs, outputs, nFrames);
 }
 
-bool Murrel::ProcessHostBuffers(double** inputs, double** outputs, int nFrames) {
-  double* inPair[2];
-  double* scPair[2];
-  double* outPair[2];
+bool Murrel::ProcessSingleReplacing(float** inputs, float** outputs, int nFrames) {
+  // Declining hands the block to ProcessDoubleReplacing, whose transport
+  // check then finds nothing new.
+  ResetIfTransportStarted();
+  // The fade and the side-chain copy test work on 64-bit samples.
+  if (mSecureRestarter.IsArmed() || mMaxScChans > 0) return false;
+  return ProcessHostBuffers(inputs, outputs, nFrames);
+}
+
+template <class Sample>
+bool Murrel::ProcessHostBuffers(Sample** inputs, Sample** outputs, int nFrames) {
+  Sample* inPair[2];
+  Sample* scPair[2];
+  Sample* outPair[2];
   PlugIO::GetPlugIOBuffers(this, inputs, outputs, inPair, scPair, outPair);
-  double* in[2];
-  double* out[2];
+  Sample* in[2];
+  Sample* out[2];
   const int nIn = CopiedChannels(inPair, in);
   const int nOut = CopiedChannels(outPair, out);
   if (nIn == 0 || nOut == 0 || nFrames <= 0) return true;

@@ -18,13 +18,17 @@ class Murrel : public IPlugVST3 {
   // Takes the plug-in lock: called from the process call and from the main thread.
   void OnParamChange(int paramIdx) override;
   void ProcessDoubleReplacing(double** inputs, double** outputs, int nFrames) override;
+  // A 32-bit block in one pass, unless a fade is pending or the buffers need copies.
+  bool ProcessSingleReplacing(float** inputs, float** outputs, int nFrames) override;
   void PreResizeGUI() override;
 
  private:
   // The gain straight from the host's inputs to its outputs, which gives the
-  // samples the copies would give; false when the buffers overlap in a way
-  // that only copies resolve.
-  bool ProcessHostBuffers(double** inputs, double** outputs, int nFrames);
+  // samples the copies would give (a float input is multiplied in double and
+  // rounded once); false, having done nothing, when the buffers overlap in a
+  // way that only copies resolve.
+  template <class Sample>
+  bool ProcessHostBuffers(Sample** inputs, Sample** outputs, int nFrames);
   // Copies of the channels, faded after a restart, then the gain.
   void ProcessCopies(double** inputs, double** outputs, int nFrames);
 

@@ -82,6 +82,11 @@ class IPlugBase {
   // 64-bit buffers, one pointer per channel of the base (mInData, mOutData);
   // the default passes the inputs through.
   virtual void ProcessDoubleReplacing(double** inputs, double** outputs, int nFrames);
+  // A 32-bit block, offered before anything is converted: the plug-in may
+  // compute it in one pass straight from the host's buffers (mInFloatData,
+  // mOutFloatData) and answer true. Answering false, it has written nothing;
+  // the kit then converts the block and calls ProcessDoubleReplacing.
+  virtual bool ProcessSingleReplacing(float** inputs, float** outputs, int nFrames);
   virtual void OnActivate(bool active);
   virtual void OnGUIOpen() {}
   virtual void OnGUIClose() {}
@@ -212,12 +217,14 @@ class IPlugBase {
   // Attaches n host buffers from channel idx on; a null array or entry leaves
   // the channel pointer null.
   void AttachInputBuffers(int idx, int n, double** data, int nFrames);
-  // 32-bit: converted into the channels' scratch buffers.
+  // 32-bit: converted into the channels' scratch buffers when a block needs
+  // them in 64 bit.
   void AttachInputBuffers(int idx, int n, float** data, int nFrames);
   void AttachOutputBuffers(int idx, int n, double** data, int nFrames);
   // 32-bit: the plug-in writes into scratch buffers, copied back after processing.
   void AttachOutputBuffers(int idx, int n, float** data, int nFrames);
-  // Runs the plug-in on the attached buffers; the float form converts the outputs back.
+  // Runs the plug-in on the attached buffers; the float form converts, unless
+  // the plug-in takes the block in one pass.
   void ProcessBuffers(double sampleType, int nFrames);
   void ProcessBuffers(float sampleType, int nFrames);
   // Copies each attached input to the output of the same index; outputs without one get silence.
@@ -261,6 +268,9 @@ class IPlugBase {
   WDL_TypedBuf<double*> mOutData;
 
  protected:
+  // A 32-bit host's buffers, one per channel, null where a channel has none.
+  WDL_TypedBuf<float*> mInFloatData;
+  WDL_TypedBuf<float*> mOutFloatData;
   WDL_PtrList<IPreset> mPresets;
   WDL_PtrList<ChannelIO> mChannelIO;
   WDL_PtrList<InChannel> mInChannels;
@@ -276,6 +286,7 @@ class IPlugBase {
   void MakeChannels(const char* channelIOStr);
   // Makes sure every channel's scratch holds nFrames; false when it could not grow.
   bool PrepareScratch(int nFrames);
+  void ConvertFloatInputs(int nFrames);
   void CopyScratchToFloatOutputs(int nFrames);
   // The 64-bit copy of the input attached from this 32-bit host buffer, or null.
   double* InputScratchOf(const float* hostBuffer) const;
