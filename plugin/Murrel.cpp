@@ -27,7 +27,7 @@ constexpr double kGainCoeff = 0.999;
 Murrel::Murrel()
     : IPlugVST3(kNumParams, "1-1-0 2-2-0", kNumPresets, kMurrelName, "", kMurrelMaker, kMurrelVendorVersion,
                 kMurrelUniqueId, kMurrelMfrId, kLatency, false, false, false),
-      mGainSmoother(new ParamSmoother(kGainPrecision, kGainStart, kGainCoeff)) {
+      mGainSmoother(std::make_unique<ParamSmoother>(kGainPrecision, kGainStart, kGainCoeff)) {
   GetParam(kGain)->InitDouble("Gain", 0.0, -60.0, 60.0, 0.1, "dB", "", 1.0);
   GetParam(kGain)->SetShape(1.0);
   AttachMurrelEditor(this);
@@ -37,7 +37,8 @@ Murrel::Murrel()
   SetOutputsOnDemand(true);
 }
 
-Murrel::~Murrel() { delete mGainSmoother; }
+// Out of line, where the smoother's type is complete.
+Murrel::~Murrel() = default;
 
 void Murrel::Reset() {
   WDL_MutexLock lock(&mMutex);
@@ -154,7 +155,7 @@ bool Murrel::ProcessHostBuffers(Sample** inputs, Sample** outputs, int nFrames) 
     if (o > 0 && Overlap(out[o], out[0], nFrames)) return false;
   }
 
-  ApplyGain(mGainSmoother, nWritten, in, out, nFrames);
+  ApplyGain(mGainSmoother.get(), nWritten, in, out, nFrames);
   for (int o = 0; o < nWritten; ++o) MarkOutputWritten(o);
   return true;
 }
@@ -175,7 +176,7 @@ void Murrel::ProcessCopies(double** inputs, double** outputs, int nFrames) {
 
   double* in[2] = {mInputs[0].Get(), stereo ? mInputs[1].Get() : nullptr};
   double* out[2] = {mOutputs[0].Get(), stereo ? mOutputs[1].Get() : nullptr};
-  ApplyGain(mGainSmoother, stereo ? 2 : 1, in, out, nFrames);
+  ApplyGain(mGainSmoother.get(), stereo ? 2 : 1, in, out, nFrames);
 
   PlugIO::CopyToPlugOutputs(mOutputs, outputs, nFrames);
 }

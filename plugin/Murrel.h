@@ -2,6 +2,8 @@
 // CV Murrel: a gain stage for mono or stereo signals, in dB, smoothed per
 // sample, with a fade-in after every restart.
 
+#include <memory>
+
 #include "platform/iplug/IPlugVST3.h"
 #include "signal/SecureRestarter.h"
 
@@ -33,7 +35,7 @@ class Murrel : public IPlugVST3 {
   void ProcessCopies(double** inputs, double** outputs, int nFrames);
 
   SecureRestarter mSecureRestarter;
-  ParamSmoother* mGainSmoother;
+  std::unique_ptr<ParamSmoother> mGainSmoother;
   // Kept from block to block, so that their storage is reused.
   ChannelBufferList mInputs, mScInputs, mOutputs;
 };
