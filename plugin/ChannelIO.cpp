@@ -50,8 +50,10 @@ void IPlugBase::MakeChannels(const char* channelIOStr) {
 
   mInData.Resize(maxIn);
   mInFloatData.Resize(maxIn);
+  mKeptInData.Resize(maxIn);
   mOutData.Resize(maxOut);
   mOutFloatData.Resize(maxOut);
+  mKeptOutData.Resize(maxOut);
   mMaxScChans = maxSc;
   for (int i = 0; i < mInData.GetSize(); ++i) {
     mInData.Get()[i] = nullptr;

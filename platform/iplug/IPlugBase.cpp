@@ -173,7 +173,32 @@ const char* IPlugBase::GetOutputBusLabel(int idx) const {
 
 void IPlugBase::SetBlockSize(int blockSize) {
   mBlockSize = blockSize;
+  // The scratch buffers may move.
+  mAttachKept = false;
   PrepareScratch(blockSize);
+}
+
+void IPlugBase::KeepAttachedBuffers(bool floatBlock) {
+  mAttachKept = !(floatBlock && !mOutputsOnDemand) && mKeptInData.GetSize() == mInData.GetSize() &&
+                mKeptOutData.GetSize() == mOutData.GetSize();
+  if (!mAttachKept) return;
+  std::memcpy(mKeptInData.Get(), mInData.Get(), sizeof(double*) * static_cast<size_t>(mInData.GetSize()));
+  std::memcpy(mKeptOutData.Get(), mOutData.Get(), sizeof(double*) * static_cast<size_t>(mOutData.GetSize()));
+}
+
+bool IPlugBase::RestoreAttachedBuffers() {
+  if (!mAttachKept) return false;
+  std::memcpy(mInData.Get(), mKeptInData.Get(), sizeof(double*) * static_cast<size_t>(mInData.GetSize()));
+  std::memcpy(mOutData.Get(), mKeptOutData.Get(), sizeof(double*) * static_cast<size_t>(mOutData.GetSize()));
+  for (int i = 0; i < mOutChannels.GetSize(); ++i) {
+    OutChannel* channel = mOutChannels.Get(i);
+    // As the attach set it: a 32-bit output on its own scratch waits for its
+    // host samples; one on an input's copy (in place) has them already.
+    channel->mFPending =
+        mOutputsOnDemand && *channel->mFDest && *channel->mDest == channel->mScratchBuf.Get();
+    channel->mWritten = false;
+  }
+  return true;
 }
 
 bool IPlugBase::PrepareScratch(int nFrames) {

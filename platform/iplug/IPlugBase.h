@@ -230,6 +230,15 @@ class IPlugBase {
   // Copies each attached input to the output of the same index; outputs without one get silence.
   void PassThroughBuffers(double sampleType, int nFrames);
   void PassThroughBuffers(float sampleType, int nFrames);
+  // Keeps the channel pointers that this block's attach made, for
+  // RestoreAttachedBuffers; floatBlock: a 32-bit block.
+  void KeepAttachedBuffers(bool floatBlock);
+  // Attaches a block whose host buffers and size are those of the kept
+  // attach: puts back the kept pointers (a plug-in may null some in a block)
+  // and starts the outputs' block state afresh. False when nothing is kept
+  // (set-up remakes the scratch buffers) or the block must copy the host's
+  // outputs in, which only a full attach does.
+  bool RestoreAttachedBuffers();
   void SetBypassed(bool bypassed) { mIsBypassed = bypassed; }
   void SetCurrentPresetIdx(int idx) { mCurrentPresetIdx = idx; }
   // For a plug-in that reads its outputs only after FetchOutputContents (the
@@ -280,6 +289,10 @@ class IPlugBase {
   uint64_t mLastTimeMs;
   bool mResizeFlag = true;
   bool mOutputsOnDemand = false;
+  // What KeepAttachedBuffers kept; sized with the channels.
+  WDL_TypedBuf<double*> mKeptInData;
+  WDL_TypedBuf<double*> mKeptOutData;
+  bool mAttachKept = false;
 
  private:
   // Reads the channel-I/O string into mChannelIO and makes the channel records.

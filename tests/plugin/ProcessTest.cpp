@@ -272,9 +272,7 @@ class NullChannelTest : public PluginTest, public ::testing::WithParamInterface<
 
   std::unique_ptr<ProcessBlock> Block(unsigned seed) const {
     auto block = std::make_unique<ProcessBlock>(Size(), 2, 2, kFrames);
-    block->FillInputsWithNoise(0.5, seed);
-    block->FillOutput(0, kMarks[0]);
-    block->FillOutput(1, kMarks[1]);
+    Refill(block.get(), seed);
     for (int c = 0; c < 2; ++c) {
       if (!HasChannel(Inputs(), c)) block->SetNullChannel(kInput, c);
       if (!HasChannel(Outputs(), c)) block->SetNullChannel(kOutput, c);
@@ -282,43 +280,63 @@ class NullChannelTest : public PluginTest, public ::testing::WithParamInterface<
     return block;
   }
 
+  // Noise on the inputs and a mark of this seed on each output, so that a
+  // block that kept an earlier block's outputs shows it.
+  static void Refill(ProcessBlock* block, unsigned seed) {
+    block->FillInputsWithNoise(0.5, seed);
+    for (int o = 0; o < 2; ++o) block->FillOutput(o, Mark(o, seed));
+  }
+  static double Mark(int o, unsigned seed) { return (o + 1) * seed / 64.0; }
+
   // From frame `from` on, each output holds its source times the gain, or
   // its mark; a null output is not looked at.
-  void ExpectCopyPathResult(const ProcessBlock& block, int from, const char* which) const {
+  void ExpectCopyPathResult(const ProcessBlock& block, unsigned seed, int from, const char* which) const {
     const double gain = GainFactor(6.0);
     for (int o = 0; o < 2; ++o) {
       if (!HasChannel(Outputs(), o)) continue;
       const int source = SourceOf(o);
       for (int i = from; i < kFrames; ++i) {
-        const double product = source < 0 ? kMarks[o] : block.Input(source, i) * gain;
+        const double product = source < 0 ? Mark(o, seed) : block.Input(source, i) * gain;
         const double expected = Size() == kSample32 ? static_cast<float>(product) : product;
         ASSERT_EQ(block.Output(o, i), expected) << which << " block, output " << o << ", frame " << i;
       }
     }
   }
 
+  void ExpectFadedBlock(const ProcessBlock& block, unsigned seed, const char* which) const {
+    ExpectCopyPathResult(block, seed, kFrames / 2, which);
+    for (int o = 0; o < 2; ++o) {
+      if (HasChannel(Outputs(), o) && SourceOf(o) >= 0) {
+        EXPECT_EQ(block.Output(o, 0), 0.0) << which << " block, output " << o;
+      }
+    }
+  }
+
   static constexpr int kFrames = 64;
-  static constexpr double kMarks[2] = {0.125, 0.375};
 };
 
 TEST_P(NullChannelTest, FadeBlockAndLaterBlockWriteTheSameOutputs) {
   auto plug = MakeStarted(2, Size(), 512);
   SendParam(*plug, Size(), 2, kGainId, GainNormalized(6.0));
 
-  // The first block after set-up fades its first half in; its second half
-  // and a later block carry the settled gain.
+  // The first block after set-up fades its first half in, and so does the
+  // first after a transport start, here in the same buffers (hosts hand the
+  // same ones block after block, or new ones); their second halves and a
+  // later block carry the settled gain.
   auto faded = Block(11);
   ASSERT_EQ(plug->Process(*faded), kResultOk);
-  ExpectCopyPathResult(*faded, kFrames / 2, "fade");
-  for (int o = 0; o < 2; ++o) {
-    if (HasChannel(Outputs(), o) && SourceOf(o) >= 0) {
-      EXPECT_EQ(faded->Output(o, 0), 0.0) << o;
-    }
-  }
-
-  auto later = Block(12);
+  ExpectFadedBlock(*faded, 11, "fade");
+  Refill(faded.get(), 12);
+  faded->UseContext(true);
+  faded->Context().state = ProcessContext::kPlaying;
+  ASSERT_EQ(plug->Process(*faded), kResultOk);
+  ExpectFadedBlock(*faded, 12, "restart");
+  Refill(faded.get(), 13);
+  ASSERT_EQ(plug->Process(*faded), kResultOk);
+  ExpectCopyPathResult(*faded, 13, 0, "next");
+  auto later = Block(14);
   ASSERT_EQ(plug->Process(*later), kResultOk);
-  ExpectCopyPathResult(*later, 0, "later");
+  ExpectCopyPathResult(*later, 14, 0, "later");
 }
 
 INSTANTIATE_TEST_SUITE_P(
