@@ -1,6 +1,7 @@
 #include "plugin/Murrel.h"
 
 #include <cstdint>
+#include <type_traits>
 
 #include "editor/GUIHelper9.h"
 #include "plugin/MurrelEditor.h"
@@ -156,7 +157,11 @@ bool Murrel::ProcessHostBuffers(Sample** inputs, Sample** outputs, int nFrames) 
   }
 
   ApplyGain(mGainSmoother.get(), nWritten, in, out, nFrames);
-  for (int o = 0; o < nWritten; ++o) MarkOutputWritten(o);
+  // Written in 64 bit, the outputs go back to a 32-bit host; written
+  // straight into its buffers, they are there.
+  if (std::is_same<Sample, double>::value) {
+    for (int o = 0; o < nWritten; ++o) MarkOutputWritten(o);
+  }
   return true;
 }
 
