@@ -1,6 +1,6 @@
 // The plug-in base's channel configuration: the channel-I/O string with its
-// side-chain counts, connection tests, the side-chain copy test and the
-// default labels.
+// side-chain counts, the side-chain copy test and the default labels (the
+// connection tests are inline in the header).
 
 #include <climits>
 #include <cstdlib>
@@ -71,11 +71,6 @@ void IPlugBase::MakeChannels(const char* channelIOStr) {
     channel->mFDest = mOutFloatData.Get() + i;
     mOutChannels.Add(channel);
   }
-}
-
-bool IPlugBase::IsInChannelConnected(int chIdx) const {
-  const InChannel* channel = mInChannels.Get(chIdx);
-  return channel && channel->mConnected && !channel->mIsMainInputCopy;
 }
 
 void IPlugBase::DetectSideChainCopies(int nFrames) {

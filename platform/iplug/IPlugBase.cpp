@@ -124,11 +124,6 @@ void IPlugBase::ResizeGUI(int w, int h) {
   if (mGraphics) mGraphics->Resize(w, h);
 }
 
-bool IPlugBase::IsOutChannelConnected(int chIdx) const {
-  const OutChannel* channel = mOutChannels.Get(chIdx);
-  return channel && channel->mConnected;
-}
-
 bool IPlugBase::LegalIO(int nIn, int nOut) const {
   for (int i = 0; i < mChannelIO.GetSize(); ++i) {
     const ChannelIO* io = mChannelIO.Get(i);

@@ -158,8 +158,15 @@ class IPlugBase {
   int NChannelIO() const { return mChannelIO.GetSize(); }
   const ChannelIO* GetChannelIO(int idx) const { return mChannelIO.Get(idx); }
   // A side-chain input that copies its main input in this block counts as not connected.
-  bool IsInChannelConnected(int chIdx) const;
-  bool IsOutChannelConnected(int chIdx) const;
+  // Inline: every block asks for every channel.
+  bool IsInChannelConnected(int chIdx) const {
+    const InChannel* channel = mInChannels.Get(chIdx);
+    return channel && channel->mConnected && !channel->mIsMainInputCopy;
+  }
+  bool IsOutChannelConnected(int chIdx) const {
+    const OutChannel* channel = mOutChannels.Get(chIdx);
+    return channel && channel->mConnected;
+  }
   // True when some entry has exactly nIn inputs and nOut outputs (-1 matches any count).
   bool LegalIO(int nIn, int nOut) const;
   void SetInputLabel(int idx, const char* label);
