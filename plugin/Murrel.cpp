@@ -130,7 +130,13 @@ bool Murrel::ProcessSingleReplacing(float** inputs, float** outputs, int nFrames
 }
 
 template <class Sample>
-bool Murrel::ProcessHostBuffers(Sample** inputs, Sample** outputs, int nFrames) {
+Murrel::HostPlan Murrel::PlanHostBuffers(Sample** inputs, Sample** outputs, int nFrames) {
+  HostPlan plan;
+  // Side-chain copies change the connections from block to block.
+  plan.valid = mMaxScChans == 0;
+  plan.generation = GetAttachGeneration();
+  plan.sampleBytes = sizeof(Sample);
+  plan.direct = true;
   Sample* inPair[2];
   Sample* scPair[2];
   Sample* outPair[2];
@@ -139,28 +145,46 @@ bool Murrel::ProcessHostBuffers(Sample** inputs, Sample** outputs, int nFrames) 
   Sample* out[2];
   const int nIn = CopiedChannels(inPair, in);
   const int nOut = CopiedChannels(outPair, out);
-  if (nIn == 0 || nOut == 0 || nFrames <= 0) return true;
+  if (nIn == 0 || nOut == 0 || nFrames <= 0) return plan;
+  plan.steps = true;
   const bool stereo = nIn >= 2 && nOut >= 2;
   // Output copy k goes back to host output k: without output 0, the copy of
   // output 1 meets a null pointer and no output is written.
-  const int nWritten = !outPair[0] ? 0 : stereo ? 2 : 1;
+  plan.nWritten = !outPair[0] ? 0 : stereo ? 2 : 1;
+  for (int c = 0; c < 2; ++c) {
+    plan.in[c] = c < nIn ? in[c] : nullptr;
+    plan.out[c] = c < nOut ? out[c] : nullptr;
+  }
 
   // Copies read every input before any output is written, and an output that
   // only gets its own contents back keeps them. Writing in place gives the
   // same samples as long as each output is its own input or touches nothing
   // else that the block reads or writes.
-  for (int o = 0; o < nOut && nWritten > 0; ++o) {
-    for (int i = 0; i < nWritten; ++i) {
-      if (Overlap(out[o], in[i], nFrames) && !(o == i && out[o] == in[i])) return false;
+  for (int o = 0; o < nOut && plan.nWritten > 0; ++o) {
+    for (int i = 0; i < plan.nWritten; ++i) {
+      if (Overlap(out[o], in[i], nFrames) && !(o == i && out[o] == in[i])) plan.direct = false;
     }
-    if (o > 0 && Overlap(out[o], out[0], nFrames)) return false;
+    if (o > 0 && Overlap(out[o], out[0], nFrames)) plan.direct = false;
   }
+  return plan;
+}
 
-  ApplyGain(mGainSmoother.get(), nWritten, in, out, nFrames);
+template <class Sample>
+bool Murrel::ProcessHostBuffers(Sample** inputs, Sample** outputs, int nFrames) {
+  if (!mHostPlan.valid || mHostPlan.generation != GetAttachGeneration() ||
+      mHostPlan.sampleBytes != sizeof(Sample)) {
+    mHostPlan = PlanHostBuffers(inputs, outputs, nFrames);
+  }
+  const HostPlan& plan = mHostPlan;
+  if (!plan.direct) return false;
+  if (!plan.steps) return true;
+  Sample* const in[2] = {static_cast<Sample*>(plan.in[0]), static_cast<Sample*>(plan.in[1])};
+  Sample* const out[2] = {static_cast<Sample*>(plan.out[0]), static_cast<Sample*>(plan.out[1])};
+  ApplyGain(mGainSmoother.get(), plan.nWritten, in, out, nFrames);
   // Written in 64 bit, the outputs go back to a 32-bit host; written
   // straight into its buffers, they are there.
   if (std::is_same<Sample, double>::value) {
-    for (int o = 0; o < nWritten; ++o) MarkOutputWritten(o);
+    for (int o = 0; o < plan.nWritten; ++o) MarkOutputWritten(o);
   }
   return true;
 }

@@ -31,6 +31,23 @@ class Murrel : public IPlugVST3 {
   // way that only copies resolve.
   template <class Sample>
   bool ProcessHostBuffers(Sample** inputs, Sample** outputs, int nFrames);
+
+  // What ProcessHostBuffers finds in a block's buffers; it holds while the
+  // kit attaches the same ones.
+  struct HostPlan {
+    bool valid = false;
+    unsigned generation = 0;
+    size_t sampleBytes = 0;
+    // False: the buffers overlap in a way that only copies resolve.
+    bool direct = false;
+    // False: no input or no output, or no frame: the smoother makes no step.
+    bool steps = false;
+    int nWritten = 0;
+    void* in[2] = {};
+    void* out[2] = {};
+  };
+  template <class Sample>
+  HostPlan PlanHostBuffers(Sample** inputs, Sample** outputs, int nFrames);
   // Copies of the channels, faded after a restart, then the gain.
   void ProcessCopies(double** inputs, double** outputs, int nFrames);
 
@@ -38,4 +55,5 @@ class Murrel : public IPlugVST3 {
   std::unique_ptr<ParamSmoother> mGainSmoother;
   // Kept from block to block, so that their storage is reused.
   ChannelBufferList mInputs, mScInputs, mOutputs;
+  HostPlan mHostPlan;
 };

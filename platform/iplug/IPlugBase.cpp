@@ -174,6 +174,7 @@ void IPlugBase::SetBlockSize(int blockSize) {
 }
 
 void IPlugBase::KeepAttachedBuffers(bool floatBlock) {
+  ++mAttachGeneration;
   mAttachKept = !(floatBlock && !mOutputsOnDemand) && mKeptInData.GetSize() == mInData.GetSize() &&
                 mKeptOutData.GetSize() == mOutData.GetSize();
   if (!mAttachKept) return;

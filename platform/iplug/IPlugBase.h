@@ -213,6 +213,9 @@ class IPlugBase {
   void FetchOutputContents(int chIdx, int nFrames);
   // The plug-in wrote output chIdx in this block: it goes back to the host.
   void MarkOutputWritten(int chIdx);
+  // Changes whenever a block's buffers are attached anew; while it stays,
+  // every block brings the same channel pointers, sample size and size.
+  unsigned GetAttachGeneration() const { return mAttachGeneration; }
 
  protected:
   void SetSampleRate(double sampleRate) { mSampleRate = sampleRate; }
@@ -300,6 +303,7 @@ class IPlugBase {
   WDL_TypedBuf<double*> mKeptInData;
   WDL_TypedBuf<double*> mKeptOutData;
   bool mAttachKept = false;
+  unsigned mAttachGeneration = 0;
 
  private:
   // Reads the channel-I/O string into mChannelIO and makes the channel records.
