@@ -1,5 +1,6 @@
 #include "platform/iplug/IPlugBase.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -184,10 +185,12 @@ void IPlugBase::KeepAttachedBuffers(bool floatBlock) {
 
 bool IPlugBase::RestoreAttachedBuffers() {
   if (!mAttachKept) return false;
-  std::memcpy(mInData.Get(), mKeptInData.Get(), sizeof(double*) * static_cast<size_t>(mInData.GetSize()));
-  std::memcpy(mOutData.Get(), mKeptOutData.Get(), sizeof(double*) * static_cast<size_t>(mOutData.GetSize()));
+  // A few pointers: copied in place rather than by a call.
+  std::copy(mKeptInData.Get(), mKeptInData.Get() + mKeptInData.GetSize(), mInData.Get());
+  std::copy(mKeptOutData.Get(), mKeptOutData.Get() + mKeptOutData.GetSize(), mOutData.Get());
+  OutChannel* const* outChannels = mOutChannels.GetList();
   for (int i = 0; i < mOutChannels.GetSize(); ++i) {
-    OutChannel* channel = mOutChannels.Get(i);
+    OutChannel* channel = outChannels[i];
     // As the attach set it: a 32-bit output on its own scratch waits for its
     // host samples; one on an input's copy (in place) has them already.
     channel->mFPending =

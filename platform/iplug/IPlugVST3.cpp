@@ -195,8 +195,11 @@ void IPlugVST3::ProcessBlock(ProcessData& data) {
 }
 
 bool IPlugVST3::BlockKey::operator==(const BlockKey& other) const {
-  return mCount >= 0 && mCount == other.mCount &&
-         std::memcmp(mWords, other.mWords, sizeof(uintptr_t) * static_cast<size_t>(mCount)) == 0;
+  if (mCount < 0 || mCount != other.mCount) return false;
+  for (int i = 0; i < mCount; ++i) {
+    if (mWords[i] != other.mWords[i]) return false;
+  }
+  return true;
 }
 
 template <class T>
@@ -222,7 +225,8 @@ void IPlugVST3::AttachBuffers(ProcessData& data) {
   BlockKey key;
   key.Add(sizeof(T));
   key.Add(static_cast<uintptr_t>(nFrames));
-  for (const Bus& bus : {main, sc, out}) {
+  const Bus buses[] = {main, sc, out};
+  for (const Bus& bus : buses) {
     key.Add(static_cast<uintptr_t>(bus.n));
     for (int c = 0; c < bus.n; ++c)
       key.Add(reinterpret_cast<uintptr_t>(bus.buffers ? bus.buffers[c] : nullptr));

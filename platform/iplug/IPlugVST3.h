@@ -114,7 +114,8 @@ class IPlugVST3 : public IPlugBase, public Steinberg::Vst::SingleComponentEffect
    private:
     static constexpr int kMaxWords = 16;
     int mCount;
-    uintptr_t mWords[kMaxWords] = {};
+    // Only the first mCount are set.
+    uintptr_t mWords[kMaxWords];
   };
   BlockKey mLastAttach{false};
   template <class T>
