@@ -105,83 +105,74 @@ struct PlainBuffers {
   std::vector<double> in[2], out[2];
 };
 
-template <class Sample>
-void OnePassConstantGainLoop(benchmark::State& state) {
-  const size_t frames = static_cast<size_t>(state.range(0));
-  PlainBuffers<Sample> b(frames);
-  double gain = kRampHighGain;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(gain);
-    for (int c = 0; c < 2; ++c) {
-      const Sample* in = b.hostIn[c].data();
-      Sample* out = b.hostOut[c].data();
-      for (size_t i = 0; i < frames; ++i) out[i] = static_cast<Sample>(in[i] * gain);
-    }
-    b.Publish();
+// Channel c of out = in times the gain, rounded to Out.
+template <class In, class Out>
+void ScaleChannels(double gain, const std::vector<In> (&in)[2], std::vector<Out> (&out)[2], size_t frames) {
+  for (int c = 0; c < 2; ++c) {
+    const In* src = in[c].data();
+    Out* dst = out[c].data();
+    for (size_t i = 0; i < frames; ++i) dst[i] = static_cast<Out>(src[i] * gain);
   }
-  SetFrameCounter(state, static_cast<int>(frames));
 }
 
-template <class Sample>
-void OnePassRecurrenceLoop(benchmark::State& state) {
-  const size_t frames = static_cast<size_t>(state.range(0));
-  PlainBuffers<Sample> b(frames);
+// The smoother's recurrence stepped once per frame, both channels scaled by
+// its value; answers the value reached.
+template <class In, class Out>
+double RampChannels(double current, double target, const std::vector<In> (&in)[2], std::vector<Out> (&out)[2],
+                    size_t frames) {
   const double k = 0.999;
   const double threshold = 1e-10;
-  double current = 1.0;
-  bool toHigh = true;
-  for (auto _ : state) {
-    const double target = toHigh ? kRampHighGain : kRampLowGain;
-    toHigh = !toHigh;
-    const Sample* in0 = b.hostIn[0].data();
-    const Sample* in1 = b.hostIn[1].data();
-    Sample* out0 = b.hostOut[0].data();
-    Sample* out1 = b.hostOut[1].data();
-    for (size_t i = 0; i < frames; ++i) {
-      const double next = (1.0 - k) * target + current * k;
-      current = threshold > std::fabs(next - current) ? target : next;
-      out0[i] = static_cast<Sample>(in0[i] * current);
-      out1[i] = static_cast<Sample>(in1[i] * current);
-    }
-    b.Publish();
+  const In* in0 = in[0].data();
+  const In* in1 = in[1].data();
+  Out* out0 = out[0].data();
+  Out* out1 = out[1].data();
+  for (size_t i = 0; i < frames; ++i) {
+    const double next = (1.0 - k) * target + current * k;
+    current = threshold > std::fabs(next - current) ? target : next;
+    out0[i] = static_cast<Out>(in0[i] * current);
+    out1[i] = static_cast<Out>(in1[i] * current);
   }
-  SetFrameCounter(state, static_cast<int>(frames));
+  return current;
 }
 
-template <class Sample>
+// OnePass: straight from the host's buffers into its outputs; otherwise
+// through 64-bit copies (copy in, multiply, copy out).
+template <class Sample, bool OnePass>
 void ConstantGainLoop(benchmark::State& state) {
   const size_t frames = static_cast<size_t>(state.range(0));
   PlainBuffers<Sample> b(frames);
   double gain = kRampHighGain;
   for (auto _ : state) {
     benchmark::DoNotOptimize(gain);
-    b.CopyIn();
-    for (int c = 0; c < 2; ++c)
-      for (size_t i = 0; i < frames; ++i) b.out[c][i] = b.in[c][i] * gain;
-    b.CopyOut();
+    if (OnePass) {
+      ScaleChannels(gain, b.hostIn, b.hostOut, frames);
+      b.Publish();
+    } else {
+      b.CopyIn();
+      ScaleChannels(gain, b.in, b.out, frames);
+      b.CopyOut();
+    }
   }
   SetFrameCounter(state, static_cast<int>(frames));
 }
 
-template <class Sample>
+template <class Sample, bool OnePass>
 void RecurrenceLoop(benchmark::State& state) {
   const size_t frames = static_cast<size_t>(state.range(0));
   PlainBuffers<Sample> b(frames);
-  const double k = 0.999;
-  const double threshold = 1e-10;
   double current = 1.0;
   bool toHigh = true;
   for (auto _ : state) {
     const double target = toHigh ? kRampHighGain : kRampLowGain;
     toHigh = !toHigh;
-    b.CopyIn();
-    for (size_t i = 0; i < frames; ++i) {
-      const double next = (1.0 - k) * target + current * k;
-      current = threshold > std::fabs(next - current) ? target : next;
-      b.out[0][i] = b.in[0][i] * current;
-      b.out[1][i] = b.in[1][i] * current;
+    if (OnePass) {
+      current = RampChannels(current, target, b.hostIn, b.hostOut, frames);
+      b.Publish();
+    } else {
+      b.CopyIn();
+      current = RampChannels(current, target, b.in, b.out, frames);
+      b.CopyOut();
     }
-    b.CopyOut();
   }
   SetFrameCounter(state, static_cast<int>(frames));
 }
@@ -340,20 +331,19 @@ void RegisterCases() {
           ("plugin/" + bits + (automated ? "/automated" : "/held")).c_str(),
           [size, automated](benchmark::State& s) { PlugInProcess(s, size, automated); }));
     }
+    const auto baselines = [&](auto sample) {
+      using Sample = decltype(sample);
+      sizes(benchmark::RegisterBenchmark(("one_pass_constant_gain/" + bits).c_str(),
+                                         ConstantGainLoop<Sample, true>));
+      sizes(benchmark::RegisterBenchmark(("one_pass_recurrence/" + bits).c_str(),
+                                         RecurrenceLoop<Sample, true>));
+      sizes(benchmark::RegisterBenchmark(("constant_gain/" + bits).c_str(), ConstantGainLoop<Sample, false>));
+      sizes(benchmark::RegisterBenchmark(("recurrence/" + bits).c_str(), RecurrenceLoop<Sample, false>));
+    };
     if (size == kSample32) {
-      sizes(benchmark::RegisterBenchmark(("one_pass_constant_gain/" + bits).c_str(),
-                                         OnePassConstantGainLoop<float>));
-      sizes(benchmark::RegisterBenchmark(("one_pass_recurrence/" + bits).c_str(),
-                                         OnePassRecurrenceLoop<float>));
-      sizes(benchmark::RegisterBenchmark(("constant_gain/" + bits).c_str(), ConstantGainLoop<float>));
-      sizes(benchmark::RegisterBenchmark(("recurrence/" + bits).c_str(), RecurrenceLoop<float>));
+      baselines(0.0f);
     } else {
-      sizes(benchmark::RegisterBenchmark(("one_pass_constant_gain/" + bits).c_str(),
-                                         OnePassConstantGainLoop<double>));
-      sizes(benchmark::RegisterBenchmark(("one_pass_recurrence/" + bits).c_str(),
-                                         OnePassRecurrenceLoop<double>));
-      sizes(benchmark::RegisterBenchmark(("constant_gain/" + bits).c_str(), ConstantGainLoop<double>));
-      sizes(benchmark::RegisterBenchmark(("recurrence/" + bits).c_str(), RecurrenceLoop<double>));
+      baselines(0.0);
     }
   }
   benchmark::RegisterBenchmark("create_instance", CreateInstance)
