@@ -1,9 +1,11 @@
 // What the plug-in costs a host, beside baselines that do the same work
 // without any of our classes:
 //   - the process call of the loaded bundle, held and automated gain, against
-//     a plain constant-gain loop (copy in, multiply, copy out: what a settled
-//     gain needs) and a plain loop with the smoother's recurrence written
-//     inline (the same maths per frame);
+//     one-pass loops straight on the host's buffers: a constant gain (each
+//     sample multiplied in double and rounded to the host's type: what a
+//     settled gain needs) and the smoother's recurrence written inline,
+//     stepped once per frame (the same maths); and against the same two loops
+//     working on 64-bit copies (copy in, multiply, copy out);
 //   - creating an instance (load, create, destroy), with the memory it adds,
 //     and creating one in a module that is already loaded;
 //   - the first draw of the editor in a fresh process (images and fonts
@@ -40,6 +42,8 @@ constexpr ParamValue kRampLow = 0.45;
 const double kRampHighGain = std::exp(6.0 * 0.1151292546497);
 const double kRampLowGain = std::exp(-6.0 * 0.1151292546497);
 constexpr int kRepetitions = 7;
+// Block sizes of the process cases: live playing and recording use the small ones.
+constexpr int kFrameCounts[] = {16, 64, 512, 4096};
 
 void SetFrameCounter(benchmark::State& state, int frames) {
   state.counters["per_frame"] =
@@ -89,6 +93,10 @@ struct PlainBuffers {
   void CopyOut() {
     for (int c = 0; c < 2; ++c)
       for (size_t i = 0; i < out[c].size(); ++i) hostOut[c][i] = static_cast<Sample>(out[c][i]);
+    Publish();
+  }
+  // The host reads its outputs.
+  void Publish() {
     benchmark::DoNotOptimize(hostOut[0].data());
     benchmark::DoNotOptimize(hostOut[1].data());
     benchmark::ClobberMemory();
@@ -97,40 +105,74 @@ struct PlainBuffers {
   std::vector<double> in[2], out[2];
 };
 
-template <class Sample>
+// Channel c of out = in times the gain, rounded to Out.
+template <class In, class Out>
+void ScaleChannels(double gain, const std::vector<In> (&in)[2], std::vector<Out> (&out)[2], size_t frames) {
+  for (int c = 0; c < 2; ++c) {
+    const In* src = in[c].data();
+    Out* dst = out[c].data();
+    for (size_t i = 0; i < frames; ++i) dst[i] = static_cast<Out>(src[i] * gain);
+  }
+}
+
+// The smoother's recurrence stepped once per frame, both channels scaled by
+// its value; answers the value reached.
+template <class In, class Out>
+double RampChannels(double current, double target, const std::vector<In> (&in)[2], std::vector<Out> (&out)[2],
+                    size_t frames) {
+  const double k = 0.999;
+  const double threshold = 1e-10;
+  const In* in0 = in[0].data();
+  const In* in1 = in[1].data();
+  Out* out0 = out[0].data();
+  Out* out1 = out[1].data();
+  for (size_t i = 0; i < frames; ++i) {
+    const double next = (1.0 - k) * target + current * k;
+    current = threshold > std::fabs(next - current) ? target : next;
+    out0[i] = static_cast<Out>(in0[i] * current);
+    out1[i] = static_cast<Out>(in1[i] * current);
+  }
+  return current;
+}
+
+// OnePass: straight from the host's buffers into its outputs; otherwise
+// through 64-bit copies (copy in, multiply, copy out).
+template <class Sample, bool OnePass>
 void ConstantGainLoop(benchmark::State& state) {
   const size_t frames = static_cast<size_t>(state.range(0));
   PlainBuffers<Sample> b(frames);
   double gain = kRampHighGain;
   for (auto _ : state) {
     benchmark::DoNotOptimize(gain);
-    b.CopyIn();
-    for (int c = 0; c < 2; ++c)
-      for (size_t i = 0; i < frames; ++i) b.out[c][i] = b.in[c][i] * gain;
-    b.CopyOut();
+    if (OnePass) {
+      ScaleChannels(gain, b.hostIn, b.hostOut, frames);
+      b.Publish();
+    } else {
+      b.CopyIn();
+      ScaleChannels(gain, b.in, b.out, frames);
+      b.CopyOut();
+    }
   }
   SetFrameCounter(state, static_cast<int>(frames));
 }
 
-template <class Sample>
+template <class Sample, bool OnePass>
 void RecurrenceLoop(benchmark::State& state) {
   const size_t frames = static_cast<size_t>(state.range(0));
   PlainBuffers<Sample> b(frames);
-  const double k = 0.999;
-  const double threshold = 1e-10;
   double current = 1.0;
   bool toHigh = true;
   for (auto _ : state) {
     const double target = toHigh ? kRampHighGain : kRampLowGain;
     toHigh = !toHigh;
-    b.CopyIn();
-    for (size_t i = 0; i < frames; ++i) {
-      const double next = (1.0 - k) * target + current * k;
-      current = threshold > std::fabs(next - current) ? target : next;
-      b.out[0][i] = b.in[0][i] * current;
-      b.out[1][i] = b.in[1][i] * current;
+    if (OnePass) {
+      current = RampChannels(current, target, b.hostIn, b.hostOut, frames);
+      b.Publish();
+    } else {
+      b.CopyIn();
+      current = RampChannels(current, target, b.in, b.out, frames);
+      b.CopyOut();
     }
-    b.CopyOut();
   }
   SetFrameCounter(state, static_cast<int>(frames));
 }
@@ -208,7 +250,8 @@ class MedianTable : public benchmark::BenchmarkReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.error_occurred || run.aggregate_name != "median") continue;
-      const std::string name = run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
+      const std::string name =
+          run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
       Median& median = mMedians[name];
       const double nsPerUnit = 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
       median.realNs = run.GetAdjustedRealTime() * nsPerUnit;
@@ -217,25 +260,28 @@ class MedianTable : public benchmark::BenchmarkReporter {
     }
   }
   void Finalize() override {
-    std::printf("%-26s %12s %12s %7s\n", "process call (stereo)", "plug-in", "baseline", "ratio");
+    std::printf("%-26s %10s %10s %7s %10s %7s\n", "process call (stereo)", "plug-in", "one-pass", "ratio",
+                "copies", "ratio");
     for (const char* bits : {"32bit", "64bit"}) {
-      for (const char* args : {"64", "512", "4096"}) {
-        PrintRatio(std::string("held/") + bits + "/" + args, std::string("plugin/") + bits + "/held/" + args,
-                   std::string("constant_gain/") + bits + "/" + args);
-      }
-      for (const char* args : {"64", "512", "4096"}) {
-        PrintRatio(std::string("automated/") + bits + "/" + args,
-                   std::string("plugin/") + bits + "/automated/" + args,
-                   std::string("recurrence/") + bits + "/" + args);
+      for (const char* kind : {"held", "automated"}) {
+        const std::string loop = std::string(kind) == "held" ? "constant_gain" : "recurrence";
+        for (int frames : kFrameCounts) {
+          const std::string args = std::to_string(frames);
+          const std::string tail = std::string("/") + bits + "/" + args;
+          PrintRatios(kind + tail, std::string("plugin/") + bits + "/" + kind + "/" + args,
+                      "one_pass_" + loop + tail, loop + tail);
+        }
       }
     }
     std::printf("(ns per frame)\n\n");
     if (const Median* create = Find("create_instance")) {
-      std::printf("%-26s %9.3f ms cpu %9.3f ms real, %.0f kB added\n", "load, create, destroy", create->cpuNs / 1e6,
-                  create->realNs / 1e6, create->counters.count("added_bytes") ? create->counters.at("added_bytes") / 1024 : -1);
+      std::printf("%-26s %9.3f ms cpu %9.3f ms real, %.0f kB added\n", "load, create, destroy",
+                  create->cpuNs / 1e6, create->realNs / 1e6,
+                  create->counters.count("added_bytes") ? create->counters.at("added_bytes") / 1024 : -1);
     }
     if (const Median* create = Find("create_instance_loaded")) {
-      std::printf("%-26s %9.3f ms cpu %9.3f ms real\n", "create, destroy", create->cpuNs / 1e6, create->realNs / 1e6);
+      std::printf("%-26s %9.3f ms cpu %9.3f ms real\n", "create, destroy", create->cpuNs / 1e6,
+                  create->realNs / 1e6);
     }
     if (const Median* draw = Find("first_editor_draw")) {
       std::printf("%-26s %9.3f ms real\n", "first editor draw", draw->realNs / 1e6);
@@ -253,13 +299,21 @@ class MedianTable : public benchmark::BenchmarkReporter {
     return found == mMedians.end() ? nullptr : &found->second;
   }
 
-  void PrintRatio(const std::string& label, const std::string& plug, const std::string& baseline) const {
-    const Median* p = Find(plug);
-    const Median* b = Find(baseline);
-    if (!p || !b || !p->counters.count("per_frame") || !b->counters.count("per_frame")) return;
-    const double pNs = p->counters.at("per_frame") * 1e9;
-    const double bNs = b->counters.at("per_frame") * 1e9;
-    std::printf("%-26s %12.3f %12.3f %7.2f\n", label.c_str(), pNs, bNs, pNs / bNs);
+  // Nanoseconds per frame, or a negative number when the case did not run.
+  double NsPerFrame(const std::string& name) const {
+    const Median* median = Find(name);
+    if (!median || !median->counters.count("per_frame")) return -1.0;
+    return median->counters.at("per_frame") * 1e9;
+  }
+
+  void PrintRatios(const std::string& label, const std::string& plug, const std::string& onePass,
+                   const std::string& copies) const {
+    const double pNs = NsPerFrame(plug);
+    const double oNs = NsPerFrame(onePass);
+    const double cNs = NsPerFrame(copies);
+    if (pNs < 0.0 || oNs < 0.0 || cNs < 0.0) return;
+    std::printf("%-26s %10.3f %10.3f %7.2f %10.3f %7.2f\n", label.c_str(), pNs, oNs, pNs / oNs, cNs,
+                pNs / cNs);
   }
 
   std::map<std::string, Median> mMedians;
@@ -267,20 +321,29 @@ class MedianTable : public benchmark::BenchmarkReporter {
 
 void RegisterCases() {
   const auto sizes = [](benchmark::internal::Benchmark* b) {
-    b->Arg(64)->Arg(512)->Arg(4096)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+    for (int frames : kFrameCounts) b->Arg(frames);
+    b->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
   };
   for (SymbolicSampleSizes size : {kSample32, kSample64}) {
     const std::string bits = size == kSample32 ? "32bit" : "64bit";
     for (bool automated : {false, true}) {
-      sizes(benchmark::RegisterBenchmark(("plugin/" + bits + (automated ? "/automated" : "/held")).c_str(),
-                                         [size, automated](benchmark::State& s) { PlugInProcess(s, size, automated); }));
+      sizes(benchmark::RegisterBenchmark(
+          ("plugin/" + bits + (automated ? "/automated" : "/held")).c_str(),
+          [size, automated](benchmark::State& s) { PlugInProcess(s, size, automated); }));
     }
+    const auto baselines = [&](auto sample) {
+      using Sample = decltype(sample);
+      sizes(benchmark::RegisterBenchmark(("one_pass_constant_gain/" + bits).c_str(),
+                                         ConstantGainLoop<Sample, true>));
+      sizes(benchmark::RegisterBenchmark(("one_pass_recurrence/" + bits).c_str(),
+                                         RecurrenceLoop<Sample, true>));
+      sizes(benchmark::RegisterBenchmark(("constant_gain/" + bits).c_str(), ConstantGainLoop<Sample, false>));
+      sizes(benchmark::RegisterBenchmark(("recurrence/" + bits).c_str(), RecurrenceLoop<Sample, false>));
+    };
     if (size == kSample32) {
-      sizes(benchmark::RegisterBenchmark(("constant_gain/" + bits).c_str(), ConstantGainLoop<float>));
-      sizes(benchmark::RegisterBenchmark(("recurrence/" + bits).c_str(), RecurrenceLoop<float>));
+      baselines(0.0f);
     } else {
-      sizes(benchmark::RegisterBenchmark(("constant_gain/" + bits).c_str(), ConstantGainLoop<double>));
-      sizes(benchmark::RegisterBenchmark(("recurrence/" + bits).c_str(), RecurrenceLoop<double>));
+      baselines(0.0);
     }
   }
   benchmark::RegisterBenchmark("create_instance", CreateInstance)

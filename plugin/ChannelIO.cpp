@@ -1,6 +1,6 @@
 // The plug-in base's channel configuration: the channel-I/O string with its
-// side-chain counts, connection tests, the side-chain copy test and the
-// default labels.
+// side-chain counts, the side-chain copy test and the default labels (the
+// connection tests are inline in the header).
 
 #include <climits>
 #include <cstdlib>
@@ -49,25 +49,28 @@ void IPlugBase::MakeChannels(const char* channelIOStr) {
   }
 
   mInData.Resize(maxIn);
+  mInFloatData.Resize(maxIn);
+  mKeptInData.Resize(maxIn);
   mOutData.Resize(maxOut);
+  mOutFloatData.Resize(maxOut);
+  mKeptOutData.Resize(maxOut);
   mMaxScChans = maxSc;
   for (int i = 0; i < mInData.GetSize(); ++i) {
     mInData.Get()[i] = nullptr;
+    mInFloatData.Get()[i] = nullptr;
     auto* channel = new InChannel();
     channel->mSrc = mInData.Get() + i;
+    channel->mFSrc = mInFloatData.Get() + i;
     mInChannels.Add(channel);
   }
   for (int i = 0; i < mOutData.GetSize(); ++i) {
     mOutData.Get()[i] = nullptr;
+    mOutFloatData.Get()[i] = nullptr;
     auto* channel = new OutChannel();
     channel->mDest = mOutData.Get() + i;
+    channel->mFDest = mOutFloatData.Get() + i;
     mOutChannels.Add(channel);
   }
-}
-
-bool IPlugBase::IsInChannelConnected(int chIdx) const {
-  const InChannel* channel = mInChannels.Get(chIdx);
-  return channel && channel->mConnected && !channel->mIsMainInputCopy;
 }
 
 void IPlugBase::DetectSideChainCopies(int nFrames) {

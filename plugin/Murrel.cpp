@@ -1,6 +1,7 @@
 #include "plugin/Murrel.h"
 
 #include <cstdint>
+#include <type_traits>
 
 #include "editor/GUIHelper9.h"
 #include "plugin/MurrelEditor.h"
@@ -27,7 +28,7 @@ constexpr double kGainCoeff = 0.999;
 Murrel::Murrel()
     : IPlugVST3(kNumParams, "1-1-0 2-2-0", kNumPresets, kMurrelName, "", kMurrelMaker, kMurrelVendorVersion,
                 kMurrelUniqueId, kMurrelMfrId, kLatency, false, false, false),
-      mGainSmoother(new ParamSmoother(kGainPrecision, kGainStart, kGainCoeff)) {
+      mGainSmoother(std::make_unique<ParamSmoother>(kGainPrecision, kGainStart, kGainCoeff)) {
   GetParam(kGain)->InitDouble("Gain", 0.0, -60.0, 60.0, 0.1, "dB", "", 1.0);
   GetParam(kGain)->SetShape(1.0);
   AttachMurrelEditor(this);
@@ -37,7 +38,8 @@ Murrel::Murrel()
   SetOutputsOnDemand(true);
 }
 
-Murrel::~Murrel() { delete mGainSmoother; }
+// Out of line, where the smoother's type is complete.
+Murrel::~Murrel() = default;
 
 void Murrel::Reset() {
   WDL_MutexLock lock(&mMutex);
@@ -59,51 +61,51 @@ void Murrel::OnParamChange(int paramIdx) {
 
 namespace {
 
-// Channel c of out = channel c of in times the gain, stepped once per frame.
-template <int NChannels>
-void ApplyGain(ParamSmoother* smoother, double* const* in, double* const* out, int nFrames) {
+// Channel c of out = channel c of in times the gain, stepped once per frame;
+// with no channel the smoother still steps. A float sample is multiplied in
+// double and rounded once, as a 64-bit copy of it would be.
+template <int NChannels, class Sample>
+void ApplyGain(ParamSmoother* smoother, Sample* const* in, Sample* const* out, int nFrames) {
   smoother->Process(
       nFrames,
       [&](int i, double gain) {
-        for (int c = 0; c < NChannels; ++c) out[c][i] = in[c][i] * gain;
+        for (int c = 0; c < NChannels; ++c) out[c][i] = static_cast<Sample>(in[c][i] * gain);
       },
       [&](int from, int to, double gain) {
         for (int c = 0; c < NChannels; ++c) {
-          const double* src = in[c];
-          double* dst = out[c];
-          for (int i = from; i < to; ++i) dst[i] = src[i] * gain;
+          const Sample* src = in[c];
+          Sample* dst = out[c];
+          for (int i = from; i < to; ++i) dst[i] = static_cast<Sample>(src[i] * gain);
         }
       });
 }
 
-void ApplyGain(ParamSmoother* smoother, bool stereo, double* const* in, double* const* out, int nFrames) {
-  if (stereo) {
+template <class Sample>
+void ApplyGain(ParamSmoother* smoother, int nChannels, Sample* const* in, Sample* const* out, int nFrames) {
+  if (nChannels == 2) {
     ApplyGain<2>(smoother, in, out, nFrames);
-  } else {
+  } else if (nChannels == 1) {
     ApplyGain<1>(smoother, in, out, nFrames);
+  } else {
+    ApplyGain<0>(smoother, in, out, nFrames);
   }
 }
 
 // The channels that the copies would hold: connected, with a host buffer,
-// lowest first, and their channel indices. Answers their number.
-int CopiedChannels(double* const pair[2], double* channels[2], int indices[2]) {
+// lowest first. Answers their number.
+template <class Sample>
+int CopiedChannels(Sample* const pair[2], Sample* channels[2]) {
   int n = 0;
   for (int c = 0; c < 2; ++c) {
-    if (!pair[c]) continue;
-    indices[n] = c;
-    channels[n++] = pair[c];
+    if (pair[c]) channels[n++] = pair[c];
   }
   return n;
 }
 
-int CopiedChannels(double* const pair[2], double* channels[2]) {
-  int unused[2];
-  return CopiedChannels(pair, channels, unused);
-}
-
-bool Overlap(const double* a, const double* b, int nFrames) {
-  const auto start = [](const double* p) { return reinterpret_cast<uintptr_t>(p); };
-  const uintptr_t bytes = sizeof(double) * static_cast<uintptr_t>(nFrames);
+template <class Sample>
+bool Overlap(const Sample* a, const Sample* b, int nFrames) {
+  const auto start = [](const Sample* p) { return reinterpret_cast<uintptr_t>(p); };
+  const uintptr_t bytes = sizeof(Sample) * static_cast<uintptr_t>(nFrames);
   return start(a) < start(b) + bytes && start(b) < start(a) + bytes;
 }
 
@@ -118,33 +120,72 @@ void Murrel::ProcessDoubleReplacing(double** inputs, double** outputs, int nFram
   ProcessCopies(inputs, outputs, nFrames);
 }
 
-bool Murrel::ProcessHostBuffers(double** inputs, double** outputs, int nFrames) {
-  double* inPair[2];
-  double* scPair[2];
-  double* outPair[2];
+bool Murrel::ProcessSingleReplacing(float** inputs, float** outputs, int nFrames) {
+  // Declining hands the block to ProcessDoubleReplacing, whose transport
+  // check then finds nothing new.
+  ResetIfTransportStarted();
+  // The fade and the side-chain copy test work on 64-bit samples.
+  if (mSecureRestarter.IsArmed() || mMaxScChans > 0) return false;
+  return ProcessHostBuffers(inputs, outputs, nFrames);
+}
+
+template <class Sample>
+Murrel::HostPlan Murrel::PlanHostBuffers(Sample** inputs, Sample** outputs, int nFrames) {
+  HostPlan plan;
+  // Side-chain copies change the connections from block to block.
+  plan.valid = mMaxScChans == 0;
+  plan.generation = GetAttachGeneration();
+  plan.sampleBytes = sizeof(Sample);
+  plan.direct = true;
+  Sample* inPair[2];
+  Sample* scPair[2];
+  Sample* outPair[2];
   PlugIO::GetPlugIOBuffers(this, inputs, outputs, inPair, scPair, outPair);
-  double* in[2];
-  double* out[2];
-  int outChannels[2];
+  Sample* in[2];
+  Sample* out[2];
   const int nIn = CopiedChannels(inPair, in);
-  const int nOut = CopiedChannels(outPair, out, outChannels);
-  if (nIn == 0 || nOut == 0 || nFrames <= 0) return true;
+  const int nOut = CopiedChannels(outPair, out);
+  if (nIn == 0 || nOut == 0 || nFrames <= 0) return plan;
+  plan.steps = true;
   const bool stereo = nIn >= 2 && nOut >= 2;
-  const int nUsedIn = stereo ? 2 : 1;
+  // Output copy k goes back to host output k: without output 0, the copy of
+  // output 1 meets a null pointer and no output is written.
+  plan.nWritten = !outPair[0] ? 0 : stereo ? 2 : 1;
+  for (int c = 0; c < 2; ++c) {
+    plan.in[c] = c < nIn ? in[c] : nullptr;
+    plan.out[c] = c < nOut ? out[c] : nullptr;
+  }
 
   // Copies read every input before any output is written, and an output that
   // only gets its own contents back keeps them. Writing in place gives the
   // same samples as long as each output is its own input or touches nothing
   // else that the block reads or writes.
-  for (int o = 0; o < nOut; ++o) {
-    for (int i = 0; i < nUsedIn; ++i) {
-      if (Overlap(out[o], in[i], nFrames) && !(o == i && out[o] == in[i])) return false;
+  for (int o = 0; o < nOut && plan.nWritten > 0; ++o) {
+    for (int i = 0; i < plan.nWritten; ++i) {
+      if (Overlap(out[o], in[i], nFrames) && !(o == i && out[o] == in[i])) plan.direct = false;
     }
-    if (o > 0 && Overlap(out[o], out[0], nFrames)) return false;
+    if (o > 0 && Overlap(out[o], out[0], nFrames)) plan.direct = false;
   }
+  return plan;
+}
 
-  ApplyGain(mGainSmoother, stereo, in, out, nFrames);
-  for (int o = 0; o < nUsedIn; ++o) MarkOutputWritten(outChannels[o]);
+template <class Sample>
+bool Murrel::ProcessHostBuffers(Sample** inputs, Sample** outputs, int nFrames) {
+  if (!mHostPlan.valid || mHostPlan.generation != GetAttachGeneration() ||
+      mHostPlan.sampleBytes != sizeof(Sample)) {
+    mHostPlan = PlanHostBuffers(inputs, outputs, nFrames);
+  }
+  const HostPlan& plan = mHostPlan;
+  if (!plan.direct) return false;
+  if (!plan.steps) return true;
+  Sample* const in[2] = {static_cast<Sample*>(plan.in[0]), static_cast<Sample*>(plan.in[1])};
+  Sample* const out[2] = {static_cast<Sample*>(plan.out[0]), static_cast<Sample*>(plan.out[1])};
+  ApplyGain(mGainSmoother.get(), plan.nWritten, in, out, nFrames);
+  // Written in 64 bit, the outputs go back to a 32-bit host; written
+  // straight into its buffers, they are there.
+  if (std::is_same<Sample, double>::value) {
+    for (int o = 0; o < plan.nWritten; ++o) MarkOutputWritten(o);
+  }
   return true;
 }
 
@@ -164,7 +205,7 @@ void Murrel::ProcessCopies(double** inputs, double** outputs, int nFrames) {
 
   double* in[2] = {mInputs[0].Get(), stereo ? mInputs[1].Get() : nullptr};
   double* out[2] = {mOutputs[0].Get(), stereo ? mOutputs[1].Get() : nullptr};
-  ApplyGain(mGainSmoother, stereo, in, out, nFrames);
+  ApplyGain(mGainSmoother.get(), stereo ? 2 : 1, in, out, nFrames);
 
   PlugIO::CopyToPlugOutputs(mOutputs, outputs, nFrames);
 }

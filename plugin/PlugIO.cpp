@@ -31,6 +31,18 @@ bool IsSilent(const double* samples, int nFrames) {
 
 bool IsSilent(const WDL_TypedBuf<double>& buf) { return IsSilent(buf.Get(), buf.GetSize()); }
 
+template <class Sample>
+void ConnectedPairs(IPlugBase* plug, Sample** inputs, Sample** outputs, Sample* inp[2], Sample* scIn[2],
+                    Sample* outp[2]) {
+  const int numSc = plug->mMaxScChans;
+  const int numMain = plug->NInChannels() - numSc;
+  inp[0] = numMain >= 1 && plug->IsInChannelConnected(0) ? inputs[0] : nullptr;
+  inp[1] = numMain >= 2 && plug->IsInChannelConnected(1) ? inputs[1] : nullptr;
+  scIn[0] = numSc >= 1 && plug->IsInChannelConnected(numMain) ? inputs[numMain] : nullptr;
+  scIn[1] = numSc >= 2 && plug->IsInChannelConnected(numMain + 1) ? inputs[numMain + 1] : nullptr;
+  for (int c = 0; c < 2; ++c) outp[c] = plug->IsOutChannelConnected(c) ? outputs[c] : nullptr;
+}
+
 double RateFactor(double sampleRate) {
   const double factor = std::round(sampleRate / kReferenceRate);
   return factor < 1.0 ? 1.0 : factor;
@@ -68,13 +80,12 @@ void PlugIO::GetPlugIOBuffers(IPlugBase* plug, double** inputs, double** outputs
 
 void PlugIO::GetPlugIOBuffers(IPlugBase* plug, double** inputs, double** outputs, double* inp[2],
                               double* scIn[2], double* outp[2]) {
-  const int numSc = plug->mMaxScChans;
-  const int numMain = plug->NInChannels() - numSc;
-  inp[0] = numMain >= 1 && plug->IsInChannelConnected(0) ? inputs[0] : nullptr;
-  inp[1] = numMain >= 2 && plug->IsInChannelConnected(1) ? inputs[1] : nullptr;
-  scIn[0] = numSc >= 1 && plug->IsInChannelConnected(numMain) ? inputs[numMain] : nullptr;
-  scIn[1] = numSc >= 2 && plug->IsInChannelConnected(numMain + 1) ? inputs[numMain + 1] : nullptr;
-  for (int c = 0; c < 2; ++c) outp[c] = plug->IsOutChannelConnected(c) ? outputs[c] : nullptr;
+  ConnectedPairs(plug, inputs, outputs, inp, scIn, outp);
+}
+
+void PlugIO::GetPlugIOBuffers(IPlugBase* plug, float** inputs, float** outputs, float* inp[2], float* scIn[2],
+                              float* outp[2]) {
+  ConnectedPairs(plug, inputs, outputs, inp, scIn, outp);
 }
 
 bool PlugIO::IsAllZero(const ChannelBufferList& inp, const ChannelBufferList& outp) {

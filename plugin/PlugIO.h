@@ -19,6 +19,9 @@ class PlugIO {
   // The connected channels' host pointers, without copies; absent channels are null.
   static void GetPlugIOBuffers(IPlugBase* plug, double** inputs, double** outputs, double* inp[2],
                                double* scIn[2], double* outp[2]);
+  // The same for a 32-bit host's buffers.
+  static void GetPlugIOBuffers(IPlugBase* plug, float** inputs, float** outputs, float* inp[2],
+                               float* scIn[2], float* outp[2]);
 
   // Buffer 0 of both lists silent (and buffer 1 of both when both have it); false for an empty list.
   static bool IsAllZero(const ChannelBufferList& inp, const ChannelBufferList& outp);

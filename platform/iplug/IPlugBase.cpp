@@ -1,5 +1,6 @@
 #include "platform/iplug/IPlugBase.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -62,11 +63,14 @@ void IPlugBase::ProcessDoubleReplacing(double** inputs, double** outputs, int nF
   }
 }
 
+bool IPlugBase::ProcessSingleReplacing(float**, float**, int) { return false; }
+
 void IPlugBase::FetchOutputContents(int chIdx, int nFrames) {
   OutChannel* channel = mOutChannels.Get(chIdx);
   if (!channel || !channel->mFPending) return;
   double* scratch = *channel->mDest;
-  for (int s = 0; s < nFrames; ++s) scratch[s] = channel->mFDest[s];
+  const float* host = *channel->mFDest;
+  for (int s = 0; s < nFrames; ++s) scratch[s] = host[s];
   channel->mFPending = false;
 }
 
@@ -121,11 +125,6 @@ void IPlugBase::ResizeGUI(int w, int h) {
   if (mGraphics) mGraphics->Resize(w, h);
 }
 
-bool IPlugBase::IsOutChannelConnected(int chIdx) const {
-  const OutChannel* channel = mOutChannels.Get(chIdx);
-  return channel && channel->mConnected;
-}
-
 bool IPlugBase::LegalIO(int nIn, int nOut) const {
   for (int i = 0; i < mChannelIO.GetSize(); ++i) {
     const ChannelIO* io = mChannelIO.Get(i);
@@ -170,7 +169,35 @@ const char* IPlugBase::GetOutputBusLabel(int idx) const {
 
 void IPlugBase::SetBlockSize(int blockSize) {
   mBlockSize = blockSize;
+  // The scratch buffers may move.
+  mAttachKept = false;
   PrepareScratch(blockSize);
+}
+
+void IPlugBase::KeepAttachedBuffers(bool floatBlock) {
+  ++mAttachGeneration;
+  mAttachKept = !(floatBlock && !mOutputsOnDemand) && mKeptInData.GetSize() == mInData.GetSize() &&
+                mKeptOutData.GetSize() == mOutData.GetSize();
+  if (!mAttachKept) return;
+  std::memcpy(mKeptInData.Get(), mInData.Get(), sizeof(double*) * static_cast<size_t>(mInData.GetSize()));
+  std::memcpy(mKeptOutData.Get(), mOutData.Get(), sizeof(double*) * static_cast<size_t>(mOutData.GetSize()));
+}
+
+bool IPlugBase::RestoreAttachedBuffers() {
+  if (!mAttachKept) return false;
+  // A few pointers: copied in place rather than by a call.
+  std::copy(mKeptInData.Get(), mKeptInData.Get() + mKeptInData.GetSize(), mInData.Get());
+  std::copy(mKeptOutData.Get(), mKeptOutData.Get() + mKeptOutData.GetSize(), mOutData.Get());
+  OutChannel* const* outChannels = mOutChannels.GetList();
+  for (int i = 0; i < mOutChannels.GetSize(); ++i) {
+    OutChannel* channel = outChannels[i];
+    // As the attach set it: a 32-bit output on its own scratch waits for its
+    // host samples; one on an input's copy (in place) has them already.
+    channel->mFPending =
+        mOutputsOnDemand && *channel->mFDest && *channel->mDest == channel->mScratchBuf.Get();
+    channel->mWritten = false;
+  }
+  return true;
 }
 
 bool IPlugBase::PrepareScratch(int nFrames) {
@@ -199,7 +226,7 @@ void IPlugBase::AttachInputBuffers(int idx, int n, double** data, int) {
   for (int i = 0; i < n; ++i) {
     if (InChannel* channel = mInChannels.Get(idx + i)) {
       *channel->mSrc = data ? data[i] : nullptr;
-      channel->mFSrc = nullptr;
+      *channel->mFSrc = nullptr;
     }
   }
 }
@@ -208,7 +235,7 @@ double* IPlugBase::InputScratchOf(const float* hostBuffer) const {
   if (!hostBuffer) return nullptr;
   for (int i = 0; i < mInChannels.GetSize(); ++i) {
     const InChannel* channel = mInChannels.Get(i);
-    if (channel->mFSrc == hostBuffer) return *channel->mSrc;
+    if (*channel->mFSrc == hostBuffer) return *channel->mSrc;
   }
   return nullptr;
 }
@@ -217,13 +244,20 @@ void IPlugBase::AttachInputBuffers(int idx, int n, float** data, int nFrames) {
   for (int i = 0; i < n; ++i) {
     InChannel* channel = mInChannels.Get(idx + i);
     if (!channel) continue;
-    const float* source = data ? data[i] : nullptr;
+    float* source = data ? data[i] : nullptr;
     double* scratch = source ? ScratchFor(&channel->mScratchBuf, nFrames) : nullptr;
-    if (scratch) {
-      for (int s = 0; s < nFrames; ++s) scratch[s] = source[s];
-    }
     *channel->mSrc = scratch;
-    channel->mFSrc = scratch ? source : nullptr;
+    *channel->mFSrc = scratch ? source : nullptr;
+  }
+}
+
+void IPlugBase::ConvertFloatInputs(int nFrames) {
+  for (int i = 0; i < mInChannels.GetSize(); ++i) {
+    const InChannel* channel = mInChannels.Get(i);
+    const float* source = *channel->mFSrc;
+    double* scratch = *channel->mSrc;
+    if (!source || !scratch) continue;
+    for (int s = 0; s < nFrames; ++s) scratch[s] = source[s];
   }
 }
 
@@ -231,7 +265,7 @@ void IPlugBase::AttachOutputBuffers(int idx, int n, double** data, int) {
   for (int i = 0; i < n; ++i) {
     if (OutChannel* channel = mOutChannels.Get(idx + i)) {
       *channel->mDest = data ? data[i] : nullptr;
-      channel->mFDest = nullptr;
+      *channel->mFDest = nullptr;
       channel->mFPending = false;
       channel->mWritten = false;
     }
@@ -262,7 +296,7 @@ void IPlugBase::AttachOutputBuffers(int idx, int n, float** data, int nFrames) {
       std::memset(dest, 0, sizeof(float) * nFrames);
     }
     *channel->mDest = scratch;
-    channel->mFDest = scratch ? dest : nullptr;
+    *channel->mFDest = scratch ? dest : nullptr;
   }
 }
 
@@ -271,6 +305,8 @@ void IPlugBase::ProcessBuffers(double, int nFrames) {
 }
 
 void IPlugBase::ProcessBuffers(float, int nFrames) {
+  if (ProcessSingleReplacing(mInFloatData.Get(), mOutFloatData.Get(), nFrames)) return;
+  ConvertFloatInputs(nFrames);
   ProcessDoubleReplacing(mInData.Get(), mOutData.Get(), nFrames);
   CopyScratchToFloatOutputs(nFrames);
 }
@@ -291,6 +327,7 @@ void IPlugBase::PassThroughBuffers(double, int nFrames) {
 }
 
 void IPlugBase::PassThroughBuffers(float, int nFrames) {
+  ConvertFloatInputs(nFrames);
   PassThroughBuffers(0.0, nFrames);
   CopyScratchToFloatOutputs(nFrames);
 }
@@ -298,10 +335,13 @@ void IPlugBase::PassThroughBuffers(float, int nFrames) {
 void IPlugBase::CopyScratchToFloatOutputs(int nFrames) {
   for (int i = 0; i < mOutChannels.GetSize(); ++i) {
     OutChannel* channel = mOutChannels.Get(i);
+    float* host = *channel->mFDest;
     // A channel whose host samples were never fetched, nor written, is as the host gave it.
-    if (!channel->mFDest || (channel->mFPending && !channel->mWritten)) continue;
-    // Its own scratch, or the copy of the input that shares its host buffer.
+    if (!host || (channel->mFPending && !channel->mWritten)) continue;
+    // Its own scratch, or the copy of the input that shares its host buffer;
+    // null when the plug-in took the channel out of the block, as it may.
     const double* scratch = *channel->mDest;
-    for (int s = 0; s < nFrames; ++s) channel->mFDest[s] = static_cast<float>(scratch[s]);
+    if (!scratch) continue;
+    for (int s = 0; s < nFrames; ++s) host[s] = static_cast<float>(scratch[s]);
   }
 }

@@ -82,6 +82,11 @@ class IPlugBase {
   // 64-bit buffers, one pointer per channel of the base (mInData, mOutData);
   // the default passes the inputs through.
   virtual void ProcessDoubleReplacing(double** inputs, double** outputs, int nFrames);
+  // A 32-bit block, offered before anything is converted: the plug-in may
+  // compute it in one pass straight from the host's buffers (mInFloatData,
+  // mOutFloatData) and answer true. Answering false, it has written nothing;
+  // the kit then converts the block and calls ProcessDoubleReplacing.
+  virtual bool ProcessSingleReplacing(float** inputs, float** outputs, int nFrames);
   virtual void OnActivate(bool active);
   virtual void OnGUIOpen() {}
   virtual void OnGUIClose() {}
@@ -153,8 +158,15 @@ class IPlugBase {
   int NChannelIO() const { return mChannelIO.GetSize(); }
   const ChannelIO* GetChannelIO(int idx) const { return mChannelIO.Get(idx); }
   // A side-chain input that copies its main input in this block counts as not connected.
-  bool IsInChannelConnected(int chIdx) const;
-  bool IsOutChannelConnected(int chIdx) const;
+  // Inline: every block asks for every channel.
+  bool IsInChannelConnected(int chIdx) const {
+    const InChannel* channel = mInChannels.Get(chIdx);
+    return channel && channel->mConnected && !channel->mIsMainInputCopy;
+  }
+  bool IsOutChannelConnected(int chIdx) const {
+    const OutChannel* channel = mOutChannels.Get(chIdx);
+    return channel && channel->mConnected;
+  }
   // True when some entry has exactly nIn inputs and nOut outputs (-1 matches any count).
   bool LegalIO(int nIn, int nOut) const;
   void SetInputLabel(int idx, const char* label);
@@ -201,6 +213,9 @@ class IPlugBase {
   void FetchOutputContents(int chIdx, int nFrames);
   // The plug-in wrote output chIdx in this block: it goes back to the host.
   void MarkOutputWritten(int chIdx);
+  // Changes whenever a block's buffers are attached anew; while it stays,
+  // every block brings the same channel pointers, sample size and size.
+  unsigned GetAttachGeneration() const { return mAttachGeneration; }
 
  protected:
   void SetSampleRate(double sampleRate) { mSampleRate = sampleRate; }
@@ -212,17 +227,28 @@ class IPlugBase {
   // Attaches n host buffers from channel idx on; a null array or entry leaves
   // the channel pointer null.
   void AttachInputBuffers(int idx, int n, double** data, int nFrames);
-  // 32-bit: converted into the channels' scratch buffers.
+  // 32-bit: converted into the channels' scratch buffers when a block needs
+  // them in 64 bit.
   void AttachInputBuffers(int idx, int n, float** data, int nFrames);
   void AttachOutputBuffers(int idx, int n, double** data, int nFrames);
   // 32-bit: the plug-in writes into scratch buffers, copied back after processing.
   void AttachOutputBuffers(int idx, int n, float** data, int nFrames);
-  // Runs the plug-in on the attached buffers; the float form converts the outputs back.
+  // Runs the plug-in on the attached buffers; the float form converts, unless
+  // the plug-in takes the block in one pass.
   void ProcessBuffers(double sampleType, int nFrames);
   void ProcessBuffers(float sampleType, int nFrames);
   // Copies each attached input to the output of the same index; outputs without one get silence.
   void PassThroughBuffers(double sampleType, int nFrames);
   void PassThroughBuffers(float sampleType, int nFrames);
+  // Keeps the channel pointers that this block's attach made, for
+  // RestoreAttachedBuffers; floatBlock: a 32-bit block.
+  void KeepAttachedBuffers(bool floatBlock);
+  // Attaches a block whose host buffers and size are those of the kept
+  // attach: puts back the kept pointers (a plug-in may null some in a block)
+  // and starts the outputs' block state afresh. False when nothing is kept
+  // (set-up remakes the scratch buffers) or the block must copy the host's
+  // outputs in, which only a full attach does.
+  bool RestoreAttachedBuffers();
   void SetBypassed(bool bypassed) { mIsBypassed = bypassed; }
   void SetCurrentPresetIdx(int idx) { mCurrentPresetIdx = idx; }
   // For a plug-in that reads its outputs only after FetchOutputContents (the
@@ -261,6 +287,9 @@ class IPlugBase {
   WDL_TypedBuf<double*> mOutData;
 
  protected:
+  // A 32-bit host's buffers, one per channel, null where a channel has none.
+  WDL_TypedBuf<float*> mInFloatData;
+  WDL_TypedBuf<float*> mOutFloatData;
   WDL_PtrList<IPreset> mPresets;
   WDL_PtrList<ChannelIO> mChannelIO;
   WDL_PtrList<InChannel> mInChannels;
@@ -270,12 +299,18 @@ class IPlugBase {
   uint64_t mLastTimeMs;
   bool mResizeFlag = true;
   bool mOutputsOnDemand = false;
+  // What KeepAttachedBuffers kept; sized with the channels.
+  WDL_TypedBuf<double*> mKeptInData;
+  WDL_TypedBuf<double*> mKeptOutData;
+  bool mAttachKept = false;
+  unsigned mAttachGeneration = 0;
 
  private:
   // Reads the channel-I/O string into mChannelIO and makes the channel records.
   void MakeChannels(const char* channelIOStr);
   // Makes sure every channel's scratch holds nFrames; false when it could not grow.
   bool PrepareScratch(int nFrames);
+  void ConvertFloatInputs(int nFrames);
   void CopyScratchToFloatOutputs(int nFrames);
   // The 64-bit copy of the input attached from this 32-bit host buffer, or null.
   double* InputScratchOf(const float* hostBuffer) const;

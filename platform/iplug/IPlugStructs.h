@@ -68,8 +68,9 @@ struct InChannel {
   double** mSrc = nullptr;  // this channel's entry of IPlugBase::mInData
   // Holds the 64-bit copy of a 32-bit host input.
   WDL_TypedBuf<double> mScratchBuf{4096};
-  // The 32-bit host buffer copied into the scratch in this block, or null.
-  const float* mFSrc = nullptr;
+  // This channel's entry of IPlugBase::mInFloatData: the 32-bit host buffer
+  // that the scratch takes its samples from in this block, or null.
+  float** mFSrc = nullptr;
   WDL_String mLabel{"", 128};
   // In this block the input carried the same samples as its main input.
   bool mIsMainInputCopy = false;
@@ -78,8 +79,9 @@ struct InChannel {
 struct OutChannel {
   bool mConnected = false;
   double** mDest = nullptr;  // this channel's entry of IPlugBase::mOutData
-  // The 32-bit host buffer that the 64-bit scratch goes back to, or null.
-  float* mFDest = nullptr;
+  // This channel's entry of IPlugBase::mOutFloatData: the 32-bit host buffer
+  // that the 64-bit scratch goes back to in this block, or null.
+  float** mFDest = nullptr;
   // 32-bit, outputs on demand: the host's samples are not in the scratch yet.
   bool mFPending = false;
   // The plug-in said it wrote the channel in this block.

@@ -194,32 +194,59 @@ void IPlugVST3::ProcessBlock(ProcessData& data) {
   }
 }
 
+bool IPlugVST3::BlockKey::operator==(const BlockKey& other) const {
+  if (mCount < 0 || mCount != other.mCount) return false;
+  for (int i = 0; i < mCount; ++i) {
+    if (mWords[i] != other.mWords[i]) return false;
+  }
+  return true;
+}
+
 template <class T>
 void IPlugVST3::AttachBuffers(ProcessData& data) {
   const int nFrames = data.numSamples;
   const int mainChannels = NInChannels() - mMaxScChans;
   // The block's own buffers tell what is connected; channels beyond those
   // declared are left out, and each channel is set once per block.
+  struct Bus {
+    int n;
+    T** buffers;
+  };
   const auto given = [](AudioBusBuffers* buses, int32 numBuses, size_t known, int32 busIdx, int maxChannels) {
-    if (!buses || busIdx >= numBuses || busIdx >= static_cast<int32>(known)) return 0;
+    if (!buses || busIdx >= numBuses || busIdx >= static_cast<int32>(known)) return Bus{0, nullptr};
     const int n = buses[busIdx].numChannels;
-    return n < 0 ? 0 : (n < maxChannels ? n : maxChannels);
+    const int clipped = n < 0 ? 0 : (n < maxChannels ? n : maxChannels);
+    return Bus{clipped, clipped > 0 ? ChannelBuffers<T>(buses[busIdx]) : nullptr};
   };
-  const auto attachInputs = [&](int32 busIdx, int firstChannel, int maxChannels) {
-    const int n = given(data.inputs, data.numInputs, audioInputs.size(), busIdx, maxChannels);
-    SetInputChannelConnections(firstChannel, n, true);
-    if (n > 0) AttachInputBuffers(firstChannel, n, ChannelBuffers<T>(data.inputs[busIdx]), nFrames);
-    SetInputChannelConnections(firstChannel + n, maxChannels - n, false);
-    AttachInputBuffers(firstChannel + n, maxChannels - n, static_cast<T**>(nullptr), nFrames);
-  };
-  attachInputs(0, 0, mainChannels);
-  attachInputs(1, mainChannels, mMaxScChans);
+  const Bus main = given(data.inputs, data.numInputs, audioInputs.size(), 0, mainChannels);
+  const Bus sc = given(data.inputs, data.numInputs, audioInputs.size(), 1, mMaxScChans);
+  const Bus out = given(data.outputs, data.numOutputs, audioOutputs.size(), 0, NOutChannels());
 
-  const int n = given(data.outputs, data.numOutputs, audioOutputs.size(), 0, NOutChannels());
-  SetOutputChannelConnections(0, n, true);
-  if (n > 0) AttachOutputBuffers(0, n, ChannelBuffers<T>(data.outputs[0]), nFrames);
-  SetOutputChannelConnections(n, NOutChannels() - n, false);
-  AttachOutputBuffers(n, NOutChannels() - n, static_cast<T**>(nullptr), nFrames);
+  BlockKey key;
+  key.Add(sizeof(T));
+  key.Add(static_cast<uintptr_t>(nFrames));
+  const Bus buses[] = {main, sc, out};
+  for (const Bus& bus : buses) {
+    key.Add(static_cast<uintptr_t>(bus.n));
+    for (int c = 0; c < bus.n; ++c)
+      key.Add(reinterpret_cast<uintptr_t>(bus.buffers ? bus.buffers[c] : nullptr));
+  }
+  if (key == mLastAttach && RestoreAttachedBuffers()) return;
+
+  const auto attachInputs = [&](const Bus& bus, int firstChannel, int maxChannels) {
+    SetInputChannelConnections(firstChannel, bus.n, true);
+    if (bus.n > 0) AttachInputBuffers(firstChannel, bus.n, bus.buffers, nFrames);
+    SetInputChannelConnections(firstChannel + bus.n, maxChannels - bus.n, false);
+    AttachInputBuffers(firstChannel + bus.n, maxChannels - bus.n, static_cast<T**>(nullptr), nFrames);
+  };
+  attachInputs(main, 0, mainChannels);
+  attachInputs(sc, mainChannels, mMaxScChans);
+  SetOutputChannelConnections(0, out.n, true);
+  if (out.n > 0) AttachOutputBuffers(0, out.n, out.buffers, nFrames);
+  SetOutputChannelConnections(out.n, NOutChannels() - out.n, false);
+  AttachOutputBuffers(out.n, NOutChannels() - out.n, static_cast<T**>(nullptr), nFrames);
+  KeepAttachedBuffers(sizeof(T) == sizeof(float));
+  mLastAttach = key;
 }
 
 void IPlugVST3::ApplyParameterChanges(IParameterChanges* changes) {

@@ -4,6 +4,8 @@
 // point) and the plug-in base. The host sees the plug-in's parameters under
 // their indices, plus "Bypass" and "Preset".
 
+#include <cstdint>
+
 #include "platform/iplug/IPlugBase.h"
 #include "platform/vst3/singlecomponenteffect.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
@@ -91,6 +93,31 @@ class IPlugVST3 : public IPlugBase, public Steinberg::Vst::SingleComponentEffect
   // Attaches the block's buses as the base's channels.
   template <class T>
   void AttachBuffers(Steinberg::Vst::ProcessData& data);
+
+  // What an attach reads of a block: sample size, frame count and the host
+  // pointer of every channel it attaches. A block that brings the same is
+  // attached by restoring what the last attach made.
+  class BlockKey {
+   public:
+    // An invalid key equals none, itself included.
+    explicit BlockKey(bool valid = true) : mCount(valid ? 0 : -1) {}
+    void Add(uintptr_t word) {
+      if (mCount >= 0 && mCount < kMaxWords) {
+        mWords[mCount++] = word;
+      } else {
+        mCount = -1;
+      }
+    }
+    // A key that outgrew its words is invalid.
+    bool operator==(const BlockKey& other) const;
+
+   private:
+    static constexpr int kMaxWords = 16;
+    int mCount;
+    // Only the first mCount are set.
+    uintptr_t mWords[kMaxWords];
+  };
+  BlockKey mLastAttach{false};
   template <class T>
   void ProcessBlock(Steinberg::Vst::ProcessData& data);
   // Reads exactly the size of the current state from the stream into the

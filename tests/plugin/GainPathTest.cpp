@@ -1,7 +1,8 @@
-// The gain path against the plain step rule: over long random automation,
-// with blocks of every size, in place or not, the plug-in's samples are the
-// ones a per-sample smoother step and one multiplication per channel give,
-// bit for bit.
+// The gain path against the plain step rule: over long random automation
+// and transport restarts, with blocks of every size, in place, crossed or
+// not, the plug-in's samples are the ones a per-sample smoother step and one
+// multiplication per channel in double give, bit for bit (a 32-bit host's
+// rounded once to float).
 
 #include <random>
 
@@ -63,7 +64,7 @@ class GainPathTest : public PluginTest, public ::testing::WithParamInterface<Pat
   }
 };
 
-TEST_P(GainPathTest, RandomAutomationGivesThePlainStepRuleBitForBit) {
+TEST_P(GainPathTest, RandomAutomationAndRestartsGiveThePlainStepRuleBitForBit) {
   const PathCase& p = GetParam();
   const int maxBlock = 4096;
   auto plug = MakeStarted(p.channels, p.size, maxBlock);
@@ -74,8 +75,13 @@ TEST_P(GainPathTest, RandomAutomationGivesThePlainStepRuleBitForBit) {
   std::uniform_int_distribution<int> blockSize(0, maxBlock);
   std::uniform_real_distribution<double> hostValue(0.0, 1.0);
   std::uniform_int_distribution<int> event(0, 9);
+  std::uniform_int_distribution<int> percent(0, 99);
+  bool playing = false;
+  // The gain settles within about 25000 frames of a change; holding it that
+  // long now and then gives the settled stretches their share.
+  int framesToHold = 0;
   int checked = 0;
-  for (int b = 0; b < 300; ++b) {
+  for (int b = 0; b < 400; ++b) {
     // Short blocks more often than long ones, so that ramps cross many block edges.
     const int frames = event(random) < 6 ? blockSize(random) / 16 : blockSize(random);
     ProcessBlock block(p.size, p.channels, p.channels, frames);
@@ -86,21 +92,29 @@ TEST_P(GainPathTest, RandomAutomationGivesThePlainStepRuleBitForBit) {
       for (int i = 0; i < frames; ++i) inputs[c].push_back(block.Input(c, i));
     }
     // Held stretches, changes, repeats of the same value and the range's ends.
-    const int kind = event(random);
+    const int kind = framesToHold > 0 ? 9 : event(random);
     double value = -1.0;
     if (kind < 3) value = hostValue(random);
     if (kind == 3) value = b % 2 ? 0.0 : 1.0;
     if (kind == 4) value = plug->Controller()->getParamNormalized(kGainId);
     if (value >= 0.0) block.InputChanges().Add(kGainId, 0, value);
+    framesToHold -= frames;
+    if (value >= 0.0 && percent(random) < 30) framesToHold = 30000;
+    // Playback stops and starts now and then; each start fades a block in.
+    const bool wasPlaying = playing;
+    if (percent(random) < 8) playing = !playing;
+    block.UseContext(true);
+    block.Context().state = playing ? ProcessContext::kPlaying : 0;
     ASSERT_EQ(plug->Process(block), kResultOk);
     if (value >= 0.0) rule.SetTarget(FactorOf(*plug, value));
 
-    // The first block after set-up fades its first half in; the rule is
-    // compared from the block after it.
-    const bool faded = b == 0 && frames >= 2;
+    // The first block after set-up or a start fades its first half in; the
+    // rule holds for the rest.
+    const bool restarted = b == 0 || (playing && !wasPlaying);
+    const int fadedFrames = restarted && frames >= 2 ? frames / 2 : 0;
     for (int i = 0; i < frames; ++i) {
       const double gain = rule.Step();
-      if (faded) continue;
+      if (i < fadedFrames) continue;
       for (int c = 0; c < p.channels; ++c) {
         const double expected = inputs[c][i] * gain;
         const double exact = p.size == kSample32 ? static_cast<float>(expected) : expected;
@@ -112,16 +126,20 @@ TEST_P(GainPathTest, RandomAutomationGivesThePlainStepRuleBitForBit) {
   EXPECT_GT(checked, 100000);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LayoutsAndBuffers, GainPathTest,
-    ::testing::Values(PathCase{"F64Stereo", kSample64, 2, Routing::kOwnBuffers},
-                      PathCase{"F64Mono", kSample64, 1, Routing::kOwnBuffers},
-                      PathCase{"F32Stereo", kSample32, 2, Routing::kOwnBuffers},
-                      PathCase{"F32Mono", kSample32, 1, Routing::kOwnBuffers},
-                      PathCase{"F64StereoInPlace", kSample64, 2, Routing::kInPlace},
-                      PathCase{"F32StereoInPlace", kSample32, 2, Routing::kInPlace},
-                      PathCase{"F64StereoCrossed", kSample64, 2, Routing::kCrossed}),
-    [](const ::testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(LayoutsAndBuffers, GainPathTest,
+                         ::testing::Values(PathCase{"F64Stereo", kSample64, 2, Routing::kOwnBuffers},
+                                           PathCase{"F64Mono", kSample64, 1, Routing::kOwnBuffers},
+                                           PathCase{"F32Stereo", kSample32, 2, Routing::kOwnBuffers},
+                                           PathCase{"F32Mono", kSample32, 1, Routing::kOwnBuffers},
+                                           PathCase{"F64StereoInPlace", kSample64, 2, Routing::kInPlace},
+                                           PathCase{"F64MonoInPlace", kSample64, 1, Routing::kInPlace},
+                                           PathCase{"F32StereoInPlace", kSample32, 2, Routing::kInPlace},
+                                           PathCase{"F32MonoInPlace", kSample32, 1, Routing::kInPlace},
+                                           PathCase{"F64StereoCrossed", kSample64, 2, Routing::kCrossed},
+                                           PathCase{"F32StereoCrossed", kSample32, 2, Routing::kCrossed}),
+                         [](const ::testing::TestParamInfo<PathCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace cvmtest

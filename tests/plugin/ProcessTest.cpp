@@ -221,5 +221,133 @@ INSTANTIATE_TEST_SUITE_P(SampleSizes, ProcessTest, ::testing::Values(kSample32, 
                            return std::string(info.param == kSample32 ? "F32" : "F64");
                          });
 
+// Which channel pointers of a stereo block are null, inputs and outputs
+// alike: the host passes the others.
+enum class Present { kBoth, kOnly0, kOnly1, kNone };
+
+std::string PresentName(Present present) {
+  switch (present) {
+    case Present::kBoth:
+      return "Both";
+    case Present::kOnly0:
+      return "Only0";
+    case Present::kOnly1:
+      return "Only1";
+    case Present::kNone:
+      break;
+  }
+  return "None";
+}
+
+void PrintTo(Present present, std::ostream* os) { *os << PresentName(present); }
+
+bool HasChannel(Present present, int channel) {
+  return present == Present::kBoth || (present == Present::kOnly0 && channel == 0) ||
+         (present == Present::kOnly1 && channel == 1);
+}
+
+// Sample size, present inputs, present outputs.
+using NullPattern = std::tuple<SymbolicSampleSizes, Present, Present>;
+
+class NullChannelTest : public PluginTest, public ::testing::WithParamInterface<NullPattern> {
+ protected:
+  SymbolicSampleSizes Size() const { return std::get<0>(GetParam()); }
+  Present Inputs() const { return std::get<1>(GetParam()); }
+  Present Outputs() const { return std::get<2>(GetParam()); }
+
+  // The input whose samples output channel o carries, or -1 when the output
+  // keeps the host's samples. The copies hold the present channels lowest
+  // first, and copy k goes back to host output k: a missing output 0 leaves
+  // both outputs alone, and output 1 is computed only from input 1 of a
+  // block with both inputs and both outputs.
+  int SourceOf(int o) const {
+    std::vector<int> inputs;
+    for (int c = 0; c < 2; ++c) {
+      if (HasChannel(Inputs(), c)) inputs.push_back(c);
+    }
+    if (inputs.empty() || !HasChannel(Outputs(), 0) || !HasChannel(Outputs(), o)) return -1;
+    if (o == 0) return inputs[0];
+    return inputs.size() == 2 ? 1 : -1;
+  }
+
+  std::unique_ptr<ProcessBlock> Block(unsigned seed) const {
+    auto block = std::make_unique<ProcessBlock>(Size(), 2, 2, kFrames);
+    Refill(block.get(), seed);
+    for (int c = 0; c < 2; ++c) {
+      if (!HasChannel(Inputs(), c)) block->SetNullChannel(kInput, c);
+      if (!HasChannel(Outputs(), c)) block->SetNullChannel(kOutput, c);
+    }
+    return block;
+  }
+
+  // Noise on the inputs and a mark of this seed on each output, so that a
+  // block that kept an earlier block's outputs shows it.
+  static void Refill(ProcessBlock* block, unsigned seed) {
+    block->FillInputsWithNoise(0.5, seed);
+    for (int o = 0; o < 2; ++o) block->FillOutput(o, Mark(o, seed));
+  }
+  static double Mark(int o, unsigned seed) { return (o + 1) * seed / 64.0; }
+
+  // From frame `from` on, each output holds its source times the gain, or
+  // its mark; a null output is not looked at.
+  void ExpectCopyPathResult(const ProcessBlock& block, unsigned seed, int from, const char* which) const {
+    const double gain = GainFactor(6.0);
+    for (int o = 0; o < 2; ++o) {
+      if (!HasChannel(Outputs(), o)) continue;
+      const int source = SourceOf(o);
+      for (int i = from; i < kFrames; ++i) {
+        const double product = source < 0 ? Mark(o, seed) : block.Input(source, i) * gain;
+        const double expected = Size() == kSample32 ? static_cast<float>(product) : product;
+        ASSERT_EQ(block.Output(o, i), expected) << which << " block, output " << o << ", frame " << i;
+      }
+    }
+  }
+
+  void ExpectFadedBlock(const ProcessBlock& block, unsigned seed, const char* which) const {
+    ExpectCopyPathResult(block, seed, kFrames / 2, which);
+    for (int o = 0; o < 2; ++o) {
+      if (HasChannel(Outputs(), o) && SourceOf(o) >= 0) {
+        EXPECT_EQ(block.Output(o, 0), 0.0) << which << " block, output " << o;
+      }
+    }
+  }
+
+  static constexpr int kFrames = 64;
+};
+
+TEST_P(NullChannelTest, FadeBlockAndLaterBlockWriteTheSameOutputs) {
+  auto plug = MakeStarted(2, Size(), 512);
+  SendParam(*plug, Size(), 2, kGainId, GainNormalized(6.0));
+
+  // The first block after set-up fades its first half in, and so does the
+  // first after a transport start, here in the same buffers (hosts hand the
+  // same ones block after block, or new ones); their second halves and a
+  // later block carry the settled gain.
+  auto faded = Block(11);
+  ASSERT_EQ(plug->Process(*faded), kResultOk);
+  ExpectFadedBlock(*faded, 11, "fade");
+  Refill(faded.get(), 12);
+  faded->UseContext(true);
+  faded->Context().state = ProcessContext::kPlaying;
+  ASSERT_EQ(plug->Process(*faded), kResultOk);
+  ExpectFadedBlock(*faded, 12, "restart");
+  Refill(faded.get(), 13);
+  ASSERT_EQ(plug->Process(*faded), kResultOk);
+  ExpectCopyPathResult(*faded, 13, 0, "next");
+  auto later = Block(14);
+  ASSERT_EQ(plug->Process(*later), kResultOk);
+  ExpectCopyPathResult(*later, 14, 0, "later");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryPattern, NullChannelTest,
+    ::testing::Combine(::testing::Values(kSample32, kSample64),
+                       ::testing::Values(Present::kBoth, Present::kOnly0, Present::kOnly1, Present::kNone),
+                       ::testing::Values(Present::kBoth, Present::kOnly0, Present::kOnly1, Present::kNone)),
+    [](const ::testing::TestParamInfo<NullPattern>& info) {
+      return std::string(std::get<0>(info.param) == kSample32 ? "F32" : "F64") + "Inputs" +
+             PresentName(std::get<1>(info.param)) + "Outputs" + PresentName(std::get<2>(info.param));
+    });
+
 }  // namespace
 }  // namespace cvmtest
