@@ -204,7 +204,25 @@ class IPlugBase {
   // Answers the position after the last value read, or -1 when the chunk was short.
   int UnserializeParams(ByteChunk* chunk, int startPos);
 
-  // The plug-in lock: processing, reset, parameter changes and state transfer.
+  // The plug-in lock, recursive. Who holds it:
+  // - the audio thread, for the whole of IPlugVST3::process: parameter queues,
+  //   transport check, the plug-in's processing and the pushes of new values
+  //   into the editor's controls;
+  // - the main thread, for set-up and activation (setupProcessing, setActive,
+  //   a change of bus arrangement, terminate), the state calls (get/set state,
+  //   component and controller, presets), getParamNormalized and
+  //   setParamNormalized, edits from the editor (SetParameterFromGUI) and
+  //   OnParamChange, and the editor's attaching and detaching of controls.
+  // What crosses threads without it: parameter values (IParam::mValue) and a
+  // control's value, default and pushed marks (see IControl.h) are atomic;
+  // the level meter's flags likewise (see editor/VuMeterControl.h).
+  // The editor lock (IGraphics::GetMutex) guards drawing, resizing and the
+  // view's frame. The two are held together only by a resize, which takes
+  // the editor lock and then this one to delete the controls. A resize from a
+  // parameter change (GUIHelper9::SelectGUISize) would take them the other
+  // way round; this plug-in places no resize button, so none happens.
+  // The audio thread waits for nothing else and allocates nothing once
+  // processing is set up: tests/plugin/allocation counts it through the bundle.
   WDL_Mutex mMutex;
 
   //--- Outputs of a 32-bit host, for a plug-in that takes them on demand.

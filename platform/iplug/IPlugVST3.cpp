@@ -169,6 +169,12 @@ tresult PLUGIN_API IPlugVST3::setProcessing(TBool) { return kResultOk; }
 
 uint32 PLUGIN_API IPlugVST3::getLatencySamples() { return static_cast<uint32>(GetLatency()); }
 
+// One block, on the audio thread: (1) take the plug-in lock (see
+// IPlugBase::mMutex), (2) apply the last value of each parameter queue,
+// (3) attach the host's buffers (AttachBuffers), (4) pass through when
+// bypassed, else run the plug-in (Murrel::ProcessDoubleReplacing, or
+// ProcessSingleReplacing for a 32-bit block it takes in one pass). That
+// nothing on this road allocates is proven by tests/plugin/allocation.
 tresult PLUGIN_API IPlugVST3::process(ProcessData& data) {
   WDL_MutexLock lock(&mMutex);
   if (data.processContext) mProcessContext = *data.processContext;
