@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "platform/lice/lice.h"
+#include "platform/lice/lice_png_rgba.h"
 
 namespace {
 
@@ -28,7 +31,9 @@ class PNGFileBitmap : public LICE_IBitmap {
 
   LICE_pixel* getBits() override { return Pixels().getBits(); }
   int getWidth() override { return mDecoded.load(std::memory_order_acquire) ? mPixels->getWidth() : mWidth; }
-  int getHeight() override { return mDecoded.load(std::memory_order_acquire) ? mPixels->getHeight() : mHeight; }
+  int getHeight() override {
+    return mDecoded.load(std::memory_order_acquire) ? mPixels->getHeight() : mHeight;
+  }
   int getRowSpan() override { return Pixels().getRowSpan(); }
   bool resize(int width, int height) override { return Pixels().resize(width, height); }
 
@@ -62,9 +67,27 @@ LICE_IBitmap* LICE_OpenPNG(const char* path) {
   return new PNGFileBitmap(path, static_cast<int>(width), static_cast<int>(height));
 }
 
+namespace {
+
+bool ReadWholeFile(const char* path, std::vector<uint8_t>* out) {
+  std::unique_ptr<FILE, int (*)(FILE*)> file(path ? std::fopen(path, "rb") : nullptr, std::fclose);
+  if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) return false;
+  const long size = std::ftell(file.get());
+  if (size <= 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) return false;
+  out->resize(static_cast<size_t>(size));
+  return std::fread(out->data(), 1, out->size(), file.get()) == out->size();
+}
+
+}  // namespace
+
 LICE_IBitmap* LICE_LoadPNG(const char* path) {
+  std::vector<uint8_t> file;
+  if (!ReadWholeFile(path, &file)) return nullptr;
+  if (LICE_IBitmap* decoded = LiceDecodeRgbaPng(file.data(), file.size())) return decoded;
   png_image image;
-  if (!BeginReading(path, &image)) return nullptr;
+  std::memset(&image, 0, sizeof(image));
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, file.data(), file.size())) return nullptr;
   // BGRA bytes are the little-endian ARGB words of our pixels.
   image.format = PNG_FORMAT_BGRA;
   LICE_MemBitmap* bitmap = new LICE_MemBitmap();

@@ -1,0 +1,190 @@
+#include <libdeflate.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/lice/lice_png_rgba.h"
+
+namespace {
+
+constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr int kBytesPerPixel = 4;
+// As many pixels as a memory bitmap takes.
+constexpr size_t kMaxPixels = size_t{1} << 28;
+
+uint32_t ReadBigEndian(const uint8_t* p) {
+  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+
+bool IsType(const uint8_t* type, const char* name) { return std::memcmp(type, name, 4) == 0; }
+
+// Chunks that leave the pixels as they are stored; any other chunk (gamma,
+// colour space, transparency, ...) is libpng's to interpret.
+bool IsPixelNeutral(const uint8_t* type) {
+  for (const char* name : {"tEXt", "zTXt", "iTXt", "tIME", "pHYs"}) {
+    if (IsType(type, name)) return true;
+  }
+  return false;
+}
+
+struct Header {
+  uint32_t width = 0, height = 0;
+};
+
+// The header of the one case decoded here: 8-bit RGBA, deflate, adaptive filtering, no interlace.
+bool ReadHeader(const uint8_t* data, uint32_t length, Header* out) {
+  if (length != 13) return false;
+  out->width = ReadBigEndian(data);
+  out->height = ReadBigEndian(data + 4);
+  const bool sized =
+      out->width > 0 && out->height > 0 && out->width <= 0x7FFFFFFFu && out->height <= 0x7FFFFFFFu;
+  return sized && data[8] == 8 && data[9] == 6 && data[10] == 0 && data[11] == 0 && data[12] == 0;
+}
+
+uint8_t Paeth(int a, int b, int c) {
+  const int p = a + b - c;
+  const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+  if (pa <= pb && pa <= pc) return static_cast<uint8_t>(a);
+  return static_cast<uint8_t>(pb <= pc ? b : c);
+}
+
+// Reconstructs one row in place from its filtered bytes and the row above
+// (zeros above the first row). The first pixel, which has no left
+// neighbour, is done on its own so that the loops stay plain.
+bool Unfilter(int filter, uint8_t* row, const uint8_t* above, size_t length) {
+  constexpr size_t bpp = kBytesPerPixel;
+  switch (filter) {
+    case 0:
+      return true;
+    case 1:
+      for (size_t i = bpp; i < length; ++i) row[i] = static_cast<uint8_t>(row[i] + row[i - bpp]);
+      return true;
+    case 2:
+      for (size_t i = 0; i < length; ++i) row[i] = static_cast<uint8_t>(row[i] + above[i]);
+      return true;
+    case 3:
+      for (size_t i = 0; i < bpp; ++i) row[i] = static_cast<uint8_t>(row[i] + (above[i] >> 1));
+      for (size_t i = bpp; i < length; ++i)
+        row[i] = static_cast<uint8_t>(row[i] + ((row[i - bpp] + above[i]) >> 1));
+      return true;
+    case 4:
+      for (size_t i = 0; i < bpp; ++i) row[i] = static_cast<uint8_t>(row[i] + Paeth(0, above[i], 0));
+      for (size_t i = bpp; i < length; ++i) {
+        row[i] = static_cast<uint8_t>(row[i] + Paeth(row[i - bpp], above[i], above[i - bpp]));
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Pixels in the memory that their file was inflated into, rows packed;
+// a resize makes it an ordinary memory bitmap.
+class InflatedBitmap : public LICE_IBitmap {
+ public:
+  InflatedBitmap(int width, int height, size_t bytes)
+      : mMemory(new (std::nothrow) uint8_t[bytes]), mWidth(width), mHeight(height) {}
+
+  uint8_t* Memory() { return mMemory.get(); }
+  LICE_pixel* getBits() override {
+    return mResized ? mResized->getBits() : reinterpret_cast<LICE_pixel*>(mMemory.get());
+  }
+  int getWidth() override { return mResized ? mResized->getWidth() : mWidth; }
+  int getHeight() override { return mResized ? mResized->getHeight() : mHeight; }
+  int getRowSpan() override { return mResized ? mResized->getRowSpan() : mWidth; }
+  bool resize(int width, int height) override {
+    if (!mResized && width == mWidth && height == mHeight) return true;
+    mMemory.reset();
+    if (!mResized) mResized = std::make_unique<LICE_MemBitmap>();
+    return mResized->resize(width, height);
+  }
+
+ private:
+  std::unique_ptr<uint8_t[]> mMemory;
+  int mWidth, mHeight;
+  std::unique_ptr<LICE_MemBitmap> mResized;
+};
+
+struct DecompressorDeleter {
+  void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+}  // namespace
+
+LICE_IBitmap* LiceDecodeRgbaPng(const uint8_t* file, size_t size) {
+  if (!file || size < sizeof(kSignature) || std::memcmp(file, kSignature, sizeof(kSignature)) != 0)
+    return nullptr;
+  Header header;
+  bool sawHeader = false, sawEnd = false;
+  // One chunk's data serves as it is; several are joined.
+  const uint8_t* idat = nullptr;
+  size_t idatSize = 0;
+  std::vector<uint8_t> joined;
+  bool idatEnded = false;
+  size_t at = sizeof(kSignature);
+  while (!sawEnd) {
+    if (size - at < 12) return nullptr;
+    const uint32_t length = ReadBigEndian(file + at);
+    const uint8_t* type = file + at + 4;
+    const uint8_t* data = type + 4;
+    if (length > 0x7FFFFFFFu || size - at - 12 < length) return nullptr;
+    const uint32_t crc = static_cast<uint32_t>(libdeflate_crc32(0, type, 4 + size_t{length}));
+    if (crc != ReadBigEndian(data + length)) return nullptr;
+    if (!sawHeader) {
+      if (!IsType(type, "IHDR") || !ReadHeader(data, length, &header)) return nullptr;
+      sawHeader = true;
+    } else if (IsType(type, "IDAT")) {
+      if (idatEnded) return nullptr;
+      if (!idat) {
+        idat = data;
+        idatSize = length;
+      } else {
+        if (joined.empty()) joined.assign(idat, idat + idatSize);
+        joined.insert(joined.end(), data, data + length);
+        idat = joined.data();
+        idatSize = joined.size();
+      }
+    } else if (IsType(type, "IEND")) {
+      sawEnd = true;
+    } else if (IsPixelNeutral(type)) {
+      idatEnded = idat != nullptr;
+    } else {
+      return nullptr;
+    }
+    at += 12 + size_t{length};
+  }
+  if (!idat) return nullptr;
+
+  const size_t rowBytes = size_t{header.width} * kBytesPerPixel;
+  const size_t stride = rowBytes + 1;
+  if (stride > SIZE_MAX / header.height || size_t{header.width} * header.height > kMaxPixels) return nullptr;
+  auto bitmap = std::make_unique<InflatedBitmap>(static_cast<int>(header.width),
+                                                 static_cast<int>(header.height), stride * header.height);
+  std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> inflater(libdeflate_alloc_decompressor());
+  uint8_t* memory = bitmap->Memory();
+  if (!memory || !inflater) return nullptr;
+  size_t inflated = 0;
+  if (libdeflate_zlib_decompress(inflater.get(), idat, idatSize, memory, stride * header.height, &inflated) !=
+          LIBDEFLATE_SUCCESS ||
+      inflated != stride * header.height) {
+    return nullptr;
+  }
+  // Each row is rebuilt where it was inflated, kept for the next row's
+  // filter, and its pixels are written over the memory of the rows before:
+  // pixel row y ends before filtered row y + 1 begins. Zeros stand above
+  // the first row.
+  std::vector<uint8_t> above(rowBytes, 0);
+  for (uint32_t y = 0; y < header.height; ++y) {
+    uint8_t* row = memory + y * stride + 1;
+    if (!Unfilter(row[-1], row, above.data(), rowBytes)) return nullptr;
+    std::memcpy(above.data(), row, rowBytes);
+    LICE_pixel* pixels = bitmap->getBits() + size_t{y} * header.width;
+    for (uint32_t x = 0; x < header.width; ++x) {
+      const uint8_t* p = above.data() + size_t{x} * kBytesPerPixel;
+      pixels[x] = LICE_PremultiplyRGBA(p[0], p[1], p[2], p[3]);
+    }
+  }
+  return bitmap.release();
+}
