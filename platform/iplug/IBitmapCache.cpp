@@ -1,8 +1,10 @@
 #include "platform/iplug/IBitmapCache.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <system_error>
 
 #include "platform/lice/lice_bitmap.h"
 
@@ -18,6 +20,16 @@ std::map<int, std::unique_ptr<LICE_IBitmap>>& Cache() {
   return images;
 }
 
+// Stored and not yet handed to a decoding.
+std::vector<LICE_IBitmap*>& Undecoded() {
+  static std::vector<LICE_IBitmap*> images;
+  return images;
+}
+
+long long PixelCount(LICE_IBitmap* image) {
+  return static_cast<long long>(image->getWidth()) * image->getHeight();
+}
+
 }  // namespace
 
 LICE_IBitmap* IBitmapCache::Find(int id) {
@@ -30,6 +42,32 @@ LICE_IBitmap* IBitmapCache::Add(int id, LICE_IBitmap* image) {
   std::unique_ptr<LICE_IBitmap> owned(image);
   std::lock_guard<std::mutex> lock(CacheMutex());
   std::unique_ptr<LICE_IBitmap>& slot = Cache()[id];
-  if (!slot) slot = std::move(owned);
+  if (!slot) {
+    slot = std::move(owned);
+    Undecoded().push_back(slot.get());
+  }
   return slot.get();
+}
+
+IBitmapCache::Decoding::Decoding() {
+  std::vector<LICE_IBitmap*> images;
+  {
+    std::lock_guard<std::mutex> lock(CacheMutex());
+    images.swap(Undecoded());
+  }
+  // Sizes are known before the pixels; the largest takes longest.
+  std::sort(images.begin(), images.end(),
+            [](LICE_IBitmap* a, LICE_IBitmap* b) { return PixelCount(a) > PixelCount(b); });
+  // Stored images are never removed, so each stays while its thread reads it.
+  for (LICE_IBitmap* image : images) {
+    try {
+      mThreads.emplace_back([image] { image->getBits(); });
+    } catch (const std::system_error&) {
+      image->getBits();  // no thread to be had: the caller decodes it
+    }
+  }
+}
+
+IBitmapCache::Decoding::~Decoding() {
+  for (std::thread& thread : mThreads) thread.join();
 }

@@ -3,6 +3,9 @@
 // image is read from the bundle once and shared by every editor of the
 // process until it ends.
 
+#include <thread>
+#include <vector>
+
 class LICE_IBitmap;
 
 class IBitmapCache {
@@ -14,4 +17,19 @@ class IBitmapCache {
   // Stores image under id and answers what id holds afterwards: when another
   // editor stored one first, that one, and image is deleted.
   static LICE_IBitmap* Add(int id, LICE_IBitmap* image);
+
+  // Decodes the images stored since the last decoding began, each on a
+  // thread of its own and the largest first, while its owner goes on (an
+  // editor makes its window meanwhile); drawing an image whose thread is
+  // still at work waits for its pixels. Destroying it waits for every thread.
+  class Decoding {
+   public:
+    Decoding();
+    ~Decoding();
+    Decoding(const Decoding&) = delete;
+    Decoding& operator=(const Decoding&) = delete;
+
+   private:
+    std::vector<std::thread> mThreads;
+  };
 };

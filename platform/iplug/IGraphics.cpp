@@ -288,6 +288,11 @@ IBitmap IGraphics::LoadIBitmap(int id, const char* name, int nStates, bool frame
   return IBitmap(image, image->getWidth(), image->getHeight(), nStates, framesAreHorizontal);
 }
 
+void IGraphics::BeginDecodingImages() {
+  mImageDecoding.reset();
+  mImageDecoding = std::make_unique<IBitmapCache::Decoding>();
+}
+
 bool IGraphics::DrawBitmap(const IBitmap* pBitmap, const IRECT* pR, int bmpState,
                            const IChannelBlend* pBlend) {
   if (!pBitmap || !pBitmap->mData || !mDrawBitmap || pBitmap->N < 1) return false;

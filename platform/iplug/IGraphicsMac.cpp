@@ -95,12 +95,15 @@ void IGraphicsMac::CreateTextEntry(IControl* pControl, const IText* pText, const
 void* IGraphicsMac::OpenWindow(void* pParent) {
   CloseWindow();
   if (!pParent) return nullptr;
+  // The first frame needs every image: they decode while the window is made.
+  BeginDecodingImages();
   mGraphicsCocoa = IGraphicsCocoa_vMurrel_vst3::Open(this, *static_cast<const IX11Parent*>(pParent));
   return mGraphicsCocoa;
 }
 
 void IGraphicsMac::CloseWindow() {
   mHostSubWindow = nullptr;
+  EndDecodingImages();
   if (!mGraphicsCocoa) return;
   // The release of a press will not come any more.
   CancelMouseInteraction();
