@@ -1,6 +1,6 @@
+#include <emmintrin.h>
 #include <libdeflate.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -43,38 +43,71 @@ bool ReadHeader(const uint8_t* data, uint32_t length, Header* out) {
   return sized && data[8] == 8 && data[9] == 6 && data[10] == 0 && data[11] == 0 && data[12] == 0;
 }
 
-uint8_t Paeth(int a, int b, int c) {
-  const int p = a + b - c;
-  const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-  if (pa <= pb && pa <= pc) return static_cast<uint8_t>(a);
-  return static_cast<uint8_t>(pb <= pc ? b : c);
+// One pixel's four bytes, widened to 16-bit lanes, and back.
+__m128i LoadPixel(const uint8_t* p) {
+  int32_t bytes;
+  std::memcpy(&bytes, p, sizeof(bytes));
+  return _mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), _mm_setzero_si128());
+}
+void StorePixel(uint8_t* p, __m128i lanes) {
+  const int32_t bytes = _mm_cvtsi128_si32(_mm_packus_epi16(lanes, lanes));
+  std::memcpy(p, &bytes, sizeof(bytes));
+}
+// x plus the predictor, modulo 256 in each lane.
+__m128i AddModulo(__m128i x, __m128i predictor) {
+  return _mm_and_si128(_mm_add_epi16(x, predictor), _mm_set1_epi16(0xFF));
+}
+__m128i Abs16(__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(_mm_setzero_si128(), v)); }
+
+// The Paeth predictor of the four channels at once: of left a, up b and
+// up-left c, the one nearest to a + b - c, ties going to a, then b.
+__m128i Paeth(__m128i a, __m128i b, __m128i c) {
+  const __m128i bc = _mm_sub_epi16(b, c), ac = _mm_sub_epi16(a, c);
+  const __m128i pa = Abs16(bc), pb = Abs16(ac), pc = Abs16(_mm_add_epi16(bc, ac));
+  const __m128i notA = _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc));
+  const __m128i notB = _mm_cmpgt_epi16(pb, pc);
+  const __m128i bOrC = _mm_or_si128(_mm_andnot_si128(notB, b), _mm_and_si128(notB, c));
+  return _mm_or_si128(_mm_andnot_si128(notA, a), _mm_and_si128(notA, bOrC));
 }
 
 // Reconstructs one row in place from its filtered bytes and the row above
-// (zeros above the first row). The first pixel, which has no left
-// neighbour, is done on its own so that the loops stay plain.
+// (zeros above the first row), a pixel at a time: each depends on the one
+// to its left.
 bool Unfilter(int filter, uint8_t* row, const uint8_t* above, size_t length) {
   constexpr size_t bpp = kBytesPerPixel;
   switch (filter) {
     case 0:
       return true;
-    case 1:
-      for (size_t i = bpp; i < length; ++i) row[i] = static_cast<uint8_t>(row[i] + row[i - bpp]);
+    case 1: {
+      __m128i left = _mm_setzero_si128();
+      for (size_t i = 0; i < length; i += bpp) {
+        left = AddModulo(LoadPixel(row + i), left);
+        StorePixel(row + i, left);
+      }
       return true;
+    }
     case 2:
       for (size_t i = 0; i < length; ++i) row[i] = static_cast<uint8_t>(row[i] + above[i]);
       return true;
-    case 3:
-      for (size_t i = 0; i < bpp; ++i) row[i] = static_cast<uint8_t>(row[i] + (above[i] >> 1));
-      for (size_t i = bpp; i < length; ++i)
-        row[i] = static_cast<uint8_t>(row[i] + ((row[i - bpp] + above[i]) >> 1));
-      return true;
-    case 4:
-      for (size_t i = 0; i < bpp; ++i) row[i] = static_cast<uint8_t>(row[i] + Paeth(0, above[i], 0));
-      for (size_t i = bpp; i < length; ++i) {
-        row[i] = static_cast<uint8_t>(row[i] + Paeth(row[i - bpp], above[i], above[i - bpp]));
+    case 3: {
+      __m128i left = _mm_setzero_si128();
+      for (size_t i = 0; i < length; i += bpp) {
+        const __m128i average = _mm_srli_epi16(_mm_add_epi16(left, LoadPixel(above + i)), 1);
+        left = AddModulo(LoadPixel(row + i), average);
+        StorePixel(row + i, left);
       }
       return true;
+    }
+    case 4: {
+      __m128i left = _mm_setzero_si128(), upLeft = _mm_setzero_si128();
+      for (size_t i = 0; i < length; i += bpp) {
+        const __m128i up = LoadPixel(above + i);
+        left = AddModulo(LoadPixel(row + i), Paeth(left, up, upLeft));
+        StorePixel(row + i, left);
+        upLeft = up;
+      }
+      return true;
+    }
     default:
       return false;
   }
@@ -141,7 +174,10 @@ LICE_IBitmap* LiceDecodeRgbaPng(const uint8_t* file, size_t size) {
         idat = data;
         idatSize = length;
       } else {
-        if (joined.empty()) joined.assign(idat, idat + idatSize);
+        if (joined.empty()) {
+          joined.reserve(size);  // the data of all the chunks fits in the file
+          joined.assign(idat, idat + idatSize);
+        }
         joined.insert(joined.end(), data, data + length);
         idat = joined.data();
         idatSize = joined.size();
