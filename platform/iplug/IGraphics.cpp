@@ -293,6 +293,10 @@ void IGraphics::BeginDecodingImages() {
   mImageDecoding = std::make_unique<IBitmapCache::Decoding>();
 }
 
+void IGraphics::SettleControlPlaces() {
+  for (int i = 0; i < mControls.GetSize(); ++i) mControls.Get(i)->GetRECT();
+}
+
 bool IGraphics::DrawBitmap(const IBitmap* pBitmap, const IRECT* pR, int bmpState,
                            const IChannelBlend* pBlend) {
   if (!pBitmap || !pBitmap->mData || !mDrawBitmap || pBitmap->N < 1) return false;

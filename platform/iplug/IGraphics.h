@@ -170,6 +170,9 @@ class IGraphics {
   // editor goes.
   void BeginDecodingImages();
   void EndDecodingImages() { mImageDecoding.reset(); }
+  // Places that wait on a measurement (texts fitted to their width) are
+  // settled now, with the fonts they need.
+  void SettleControlPlaces();
   // Frame bmpState (from 1; below 2 the first) of the strip, clipped to the area being drawn.
   bool DrawBitmap(const IBitmap* pBitmap, const IRECT* pR, int bmpState = 1,
                   const IChannelBlend* pBlend = nullptr);

@@ -95,9 +95,11 @@ void IGraphicsMac::CreateTextEntry(IControl* pControl, const IText* pText, const
 void* IGraphicsMac::OpenWindow(void* pParent) {
   CloseWindow();
   if (!pParent) return nullptr;
-  // The first frame needs every image: they decode while the window is made.
+  // The first frame needs every image and the texts' fonts: the images
+  // decode while the window is made and the texts are measured.
   BeginDecodingImages();
   mGraphicsCocoa = IGraphicsCocoa_vMurrel_vst3::Open(this, *static_cast<const IX11Parent*>(pParent));
+  if (mGraphicsCocoa) SettleControlPlaces();
   return mGraphicsCocoa;
 }
 
