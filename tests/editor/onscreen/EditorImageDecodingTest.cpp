@@ -1,0 +1,43 @@
+// The editor of the built bundle decodes its images on threads of its own
+// while its window opens; none of them outlives the view, however soon it
+// closes. (That the window shows what the editor draws is EditorBundleTest's.)
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/editor/onscreen/X11TestHost.h"
+#include "tests/host/PluginInstance.h"
+#include "tests/host/PluginModule.h"
+
+using namespace Steinberg;
+
+namespace {
+
+int ThreadCount() {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) count += entry.exists();
+  return count;
+}
+
+TEST(EditorImageDecodingTest, ClosingTheViewLeavesNoDecodingThread) {
+  X11TestHost host(600, 300);
+  ASSERT_TRUE(host.IsOpen()) << "no X display (run under xvfb-run)";
+  cvmtest::PluginModule module;
+  ASSERT_TRUE(module.IsLoaded()) << module.Error();
+  cvmtest::PluginInstance plug(module);
+  ASSERT_TRUE(plug.IsCreated());
+  ASSERT_EQ(plug.Initialize(), kResultOk);
+  const int threadsBefore = ThreadCount();
+
+  IPlugView* view = plug.Controller()->createView(Vst::ViewType::kEditor);
+  ASSERT_NE(view, nullptr);
+  view->setFrame(&host.Frame());
+  ASSERT_EQ(view->attached(host.ParentHandle(), kPlatformTypeX11EmbedWindowID), kResultTrue);
+  // Closed at once, while the largest image is still being decoded.
+  view->removed();
+  view->release();
+  EXPECT_EQ(ThreadCount(), threadsBefore);
+}
+
+}  // namespace
