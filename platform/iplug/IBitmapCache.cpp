@@ -1,5 +1,7 @@
 #include "platform/iplug/IBitmapCache.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -61,7 +63,10 @@ IBitmapCache::Decoding::Decoding() {
   // Stored images are never removed, so each stays while its thread reads it.
   for (LICE_IBitmap* image : images) {
     try {
-      mThreads.emplace_back([image] { image->getBits(); });
+      mThreads.emplace_back([image] {
+        pthread_setname_np(pthread_self(), IBitmapCache::kDecodingThreadName);
+        image->getBits();
+      });
     } catch (const std::system_error&) {
       image->getBits();  // no thread to be had: the caller decodes it
     }

@@ -22,6 +22,8 @@ class IBitmapCache {
   // thread of its own and the largest first, while its owner goes on (an
   // editor makes its window meanwhile); drawing an image whose thread is
   // still at work waits for its pixels. Destroying it waits for every thread.
+  // What the decoding threads are called (for debuggers, and for tests).
+  static constexpr const char* kDecodingThreadName = "CVM images";
   class Decoding {
    public:
     Decoding();

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
 
+#include "platform/iplug/IBitmapCache.h"
 #include "tests/editor/onscreen/X11TestHost.h"
 #include "tests/host/PluginInstance.h"
 #include "tests/host/PluginModule.h"
@@ -14,9 +17,15 @@ using namespace Steinberg;
 
 namespace {
 
-int ThreadCount() {
+// The threads of this process that decode images.
+int DecodingThreads() {
   int count = 0;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) count += entry.exists();
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(entry.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    count += name == IBitmapCache::kDecodingThreadName;
+  }
   return count;
 }
 
@@ -28,7 +37,6 @@ TEST(EditorImageDecodingTest, ClosingTheViewLeavesNoDecodingThread) {
   cvmtest::PluginInstance plug(module);
   ASSERT_TRUE(plug.IsCreated());
   ASSERT_EQ(plug.Initialize(), kResultOk);
-  const int threadsBefore = ThreadCount();
 
   IPlugView* view = plug.Controller()->createView(Vst::ViewType::kEditor);
   ASSERT_NE(view, nullptr);
@@ -37,7 +45,7 @@ TEST(EditorImageDecodingTest, ClosingTheViewLeavesNoDecodingThread) {
   // Closed at once, while the largest image is still being decoded.
   view->removed();
   view->release();
-  EXPECT_EQ(ThreadCount(), threadsBefore);
+  EXPECT_EQ(DecodingThreads(), 0);
 }
 
 }  // namespace
