@@ -20,8 +20,8 @@ class IBitmapCache {
 
   // Decodes the images stored since the last decoding began, each on a
   // thread of its own and the largest first, while its owner goes on (an
-  // editor makes its window meanwhile); drawing an image whose thread is
-  // still at work waits for its pixels. Destroying it waits for every thread.
+  // editor makes its window meanwhile); using an image whose thread is
+  // still at work waits for its pixels. Destroying it joins every thread.
   // What the decoding threads are called (for debuggers, and for tests).
   static constexpr const char* kDecodingThreadName = "CVM images";
   class Decoding {

@@ -288,11 +288,6 @@ IBitmap IGraphics::LoadIBitmap(int id, const char* name, int nStates, bool frame
   return IBitmap(image, image->getWidth(), image->getHeight(), nStates, framesAreHorizontal);
 }
 
-void IGraphics::BeginDecodingImages() {
-  mImageDecoding.reset();
-  mImageDecoding = std::make_unique<IBitmapCache::Decoding>();
-}
-
 void IGraphics::SettleControlPlaces() {
   for (int i = 0; i < mControls.GetSize(); ++i) mControls.Get(i)->GetRECT();
 }

@@ -12,7 +12,6 @@
 #include <memory>
 #include <string>
 
-#include "platform/iplug/IBitmapCache.h"
 #include "platform/iplug/IGraphicsStructs.h"
 #include "platform/wdl/mutex.h"
 #include "platform/wdl/ptrlist.h"
@@ -165,11 +164,6 @@ class IGraphics {
 
   // A process-wide cache by identifier: an image is read once for all editors.
   IBitmap LoadIBitmap(int id, const char* name, int nStates = 1, bool framesAreHorizontal = false);
-  // The images not decoded yet decode on threads while the caller goes on
-  // (the view is made); the threads are joined when the view closes or the
-  // editor goes.
-  void BeginDecodingImages();
-  void EndDecodingImages() { mImageDecoding.reset(); }
   // Places that wait on a measurement (texts fitted to their width) are
   // settled now, with the fonts they need.
   void SettleControlPlaces();
@@ -241,7 +235,6 @@ class IGraphics {
   LICE_CachedFont* CachedFont(const IText* pText);
 
   std::map<std::string, std::unique_ptr<LICE_CachedFont>> mFonts;
-  std::unique_ptr<IBitmapCache::Decoding> mImageDecoding;
   // What the drawing calls of the control being drawn covered, unclipped.
   IRECT mDrawnExtent;
 };

@@ -42,7 +42,7 @@ TEST(EditorImageDecodingTest, ClosingTheViewLeavesNoDecodingThread) {
   ASSERT_NE(view, nullptr);
   view->setFrame(&host.Frame());
   ASSERT_EQ(view->attached(host.ParentHandle(), kPlatformTypeX11EmbedWindowID), kResultTrue);
-  // Closed at once, while the largest image is still being decoded.
+  // Closed at once, before a frame was drawn.
   view->removed();
   view->release();
   EXPECT_EQ(DecodingThreads(), 0);
