@@ -60,17 +60,24 @@ IBitmapCache::Decoding::Decoding() {
   // Sizes are known before the pixels; the largest takes longest.
   std::sort(images.begin(), images.end(),
             [](LICE_IBitmap* a, LICE_IBitmap* b) { return PixelCount(a) > PixelCount(b); });
-  // Stored images are never removed, so each stays while its thread reads it.
-  for (LICE_IBitmap* image : images) {
+  mImages = std::move(images);
+  // Stored images are never removed, so each stays while a thread reads it.
+  const size_t threads = std::min(mImages.size(), kThreads);
+  for (size_t i = 0; i < threads; ++i) {
     try {
-      mThreads.emplace_back([image] {
+      mThreads.emplace_back([this] {
         pthread_setname_np(pthread_self(), IBitmapCache::kDecodingThreadName);
-        image->getBits();
+        DecodeInTurn();
       });
     } catch (const std::system_error&) {
-      image->getBits();  // no thread to be had: the caller decodes it
+      break;  // no thread to be had: those there are, or the caller, decode the rest
     }
   }
+  if (mThreads.empty()) DecodeInTurn();
+}
+
+void IBitmapCache::Decoding::DecodeInTurn() {
+  for (size_t i = mNext++; i < mImages.size(); i = mNext++) mImages[i]->getBits();
 }
 
 IBitmapCache::Decoding::~Decoding() {
