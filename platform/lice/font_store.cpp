@@ -33,9 +33,8 @@ LiceFontStore::LiceFontStore() {
   KeepFontconfigLoaded();
   if (FT_Init_FreeType(&mLibrary) != 0) mLibrary = nullptr;
   mWineConfig = FcConfigCreate();
-  if (mWineConfig &&
-      (!FcConfigParseAndLoadFromMemory(mWineConfig, reinterpret_cast<const FcChar8*>(kWineConfig), FcFalse) ||
-       !FcConfigBuildFonts(mWineConfig))) {
+  if (mWineConfig && (!FcConfigParseAndLoadFromMemory(mWineConfig, reinterpret_cast<const FcChar8*>(kWineConfig), FcFalse) ||
+                      !FcConfigBuildFonts(mWineConfig))) {
     FcConfigDestroy(mWineConfig);
     mWineConfig = nullptr;
   }

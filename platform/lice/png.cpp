@@ -28,9 +28,9 @@ bool ReadPngSize(const char* path, int* pWidth, int* pHeight) {
   uint8_t bytes[33];
   const int fd = path ? open(path, O_RDONLY | O_CLOEXEC) : -1;
   if (fd < 0) return false;
-  const bool read = pread(fd, bytes, sizeof(bytes), 0) == static_cast<ssize_t>(sizeof(bytes));
+  const bool complete = pread(fd, bytes, sizeof(bytes), 0) == static_cast<ssize_t>(sizeof(bytes));
   close(fd);
-  if (!read) return false;
+  if (!complete) return false;
   if (std::memcmp(bytes, kStart, sizeof(kStart)) != 0) return false;
   const auto word = [&bytes](int at) {
     return (uint32_t{bytes[at]} << 24) | (uint32_t{bytes[at + 1]} << 16) | (uint32_t{bytes[at + 2]} << 8) |
