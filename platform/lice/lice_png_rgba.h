@@ -13,6 +13,7 @@
 
 // A new bitmap of the file's bytes (premultiplied, as LICE_LoadPNG gives
 // them). Null for any file outside that case or not exactly well-formed (a
-// checksum, a size or a filter type wrong): libpng then reads it and
-// reports what is wrong.
-LICE_IBitmap* LiceDecodeRgbaPng(const uint8_t* file, size_t size);
+// checksum, a size or a filter type wrong): libpng then reads the file and
+// reports what is wrong. The bytes are worked on in place (the image data
+// are moved together, no copy of them made) and are no longer the file's.
+LICE_IBitmap* LiceDecodeRgbaPng(uint8_t* file, size_t size);

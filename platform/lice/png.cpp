@@ -107,13 +107,16 @@ bool ReadWholeFile(const char* path, std::vector<uint8_t>* out) {
 }  // namespace
 
 LICE_IBitmap* LICE_LoadPNG(const char* path) {
-  std::vector<uint8_t> file;
-  if (!ReadWholeFile(path, &file)) return nullptr;
-  if (LICE_IBitmap* decoded = LiceDecodeRgbaPng(file.data(), file.size())) return decoded;
+  {
+    std::vector<uint8_t> file;
+    if (!ReadWholeFile(path, &file)) return nullptr;
+    if (LICE_IBitmap* decoded = LiceDecodeRgbaPng(file.data(), file.size())) return decoded;
+  }
+  // Any other file is libpng's, read anew: the decoder above reworks the bytes it reads.
   png_image image;
   std::memset(&image, 0, sizeof(image));
   image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, file.data(), file.size())) return nullptr;
+  if (!png_image_begin_read_from_file(&image, path)) return nullptr;
   // BGRA bytes are the little-endian ARGB words of our pixels.
   image.format = PNG_FORMAT_BGRA;
   LICE_MemBitmap* bitmap = new LICE_MemBitmap();

@@ -146,22 +146,24 @@ struct DecompressorDeleter {
 
 }  // namespace
 
-LICE_IBitmap* LiceDecodeRgbaPng(const uint8_t* file, size_t size) {
+LICE_IBitmap* LiceDecodeRgbaPng(uint8_t* file, size_t size) {
   if (!file || size < sizeof(kSignature) || std::memcmp(file, kSignature, sizeof(kSignature)) != 0)
     return nullptr;
   Header header;
   bool sawHeader = false, sawEnd = false;
-  // One chunk's data serves as it is; several are joined.
-  const uint8_t* idat = nullptr;
-  size_t idatSize = 0;
-  std::vector<uint8_t> joined;
+  // Where each image data chunk's data lies in the file.
+  struct Span {
+    uint8_t* data;
+    size_t size;
+  };
+  std::vector<Span> idat;
   bool idatEnded = false;
   size_t at = sizeof(kSignature);
   while (!sawEnd) {
     if (size - at < 12) return nullptr;
     const uint32_t length = ReadBigEndian(file + at);
-    const uint8_t* type = file + at + 4;
-    const uint8_t* data = type + 4;
+    uint8_t* type = file + at + 4;
+    uint8_t* data = type + 4;
     if (length > 0x7FFFFFFFu || size - at - 12 < length) return nullptr;
     const uint32_t crc = static_cast<uint32_t>(libdeflate_crc32(0, type, 4 + size_t{length}));
     if (crc != ReadBigEndian(data + length)) return nullptr;
@@ -170,28 +172,25 @@ LICE_IBitmap* LiceDecodeRgbaPng(const uint8_t* file, size_t size) {
       sawHeader = true;
     } else if (IsType(type, "IDAT")) {
       if (idatEnded) return nullptr;
-      if (!idat) {
-        idat = data;
-        idatSize = length;
-      } else {
-        if (joined.empty()) {
-          joined.reserve(size);  // the data of all the chunks fits in the file
-          joined.assign(idat, idat + idatSize);
-        }
-        joined.insert(joined.end(), data, data + length);
-        idat = joined.data();
-        idatSize = joined.size();
-      }
+      idat.push_back({data, length});
     } else if (IsType(type, "IEND")) {
       sawEnd = true;
     } else if (IsPixelNeutral(type)) {
-      idatEnded = idat != nullptr;
+      idatEnded = !idat.empty();
     } else {
       return nullptr;
     }
     at += 12 + size_t{length};
   }
-  if (!idat) return nullptr;
+  if (idat.empty()) return nullptr;
+  // The chunks' data moved together where the first one's lies: each moves
+  // towards the start of the file, over the chunk frames before it.
+  uint8_t* const stream = idat.front().data;
+  size_t streamSize = 0;
+  for (const Span& span : idat) {
+    std::memmove(stream + streamSize, span.data, span.size);
+    streamSize += span.size;
+  }
 
   const size_t rowBytes = size_t{header.width} * kBytesPerPixel;
   const size_t stride = rowBytes + 1;
@@ -202,8 +201,8 @@ LICE_IBitmap* LiceDecodeRgbaPng(const uint8_t* file, size_t size) {
   uint8_t* memory = bitmap->Memory();
   if (!memory || !inflater) return nullptr;
   size_t inflated = 0;
-  if (libdeflate_zlib_decompress(inflater.get(), idat, idatSize, memory, stride * header.height, &inflated) !=
-          LIBDEFLATE_SUCCESS ||
+  if (libdeflate_zlib_decompress(inflater.get(), stream, streamSize, memory, stride * header.height,
+                                 &inflated) != LIBDEFLATE_SUCCESS ||
       inflated != stride * header.height) {
     return nullptr;
   }

@@ -48,7 +48,7 @@ TEST(LicePngRgbaTest, DecodesEveryEditorImageAsLibpngDoes) {
   for (const auto& entry :
        std::filesystem::directory_iterator(std::string(CVM_SOURCE_DIR) + "/resources/img")) {
     if (entry.path().extension() != ".png") continue;
-    const Bytes file = ReadFile(entry.path());
+    Bytes file = ReadFile(entry.path());
     int w = 0, h = 0;
     const std::vector<LICE_pixel> expected = LibpngPixels(file, &w, &h);
     ASSERT_FALSE(expected.empty()) << entry.path();
@@ -80,10 +80,11 @@ Bytes WithChunk(Bytes file, const char* type, const Bytes& data) {
 TEST(LicePngRgbaTest, LeavesToLibpngWhatItDoesNotTake) {
   const std::string fixtures = std::string(CVM_SOURCE_DIR) + "/tests/platform/lice/fixtures/";
   const Bytes rgba = ReadFile(fixtures + "pil-rgba-3x2.png");
-  ASSERT_NE(std::unique_ptr<LICE_IBitmap>(LiceDecodeRgbaPng(rgba.data(), rgba.size())), nullptr);
+  Bytes decodable = rgba;
+  ASSERT_NE(std::unique_ptr<LICE_IBitmap>(LiceDecodeRgbaPng(decodable.data(), decodable.size())), nullptr);
   Bytes badChecksum = rgba;
   badChecksum[29] ^= 1;  // the header's checksum
-  const struct {
+  struct {
     const char* name;
     Bytes file;
   } declined[] = {
@@ -93,12 +94,12 @@ TEST(LicePngRgbaTest, LeavesToLibpngWhatItDoesNotTake) {
       {"cut short", Bytes(rgba.begin(), rgba.end() - 20)},
       {"no file", Bytes()},
   };
-  for (const auto& c : declined) {
+  for (auto& c : declined) {
     EXPECT_EQ(std::unique_ptr<LICE_IBitmap>(LiceDecodeRgbaPng(c.file.data(), c.file.size())), nullptr)
         << c.name;
   }
   // A text chunk changes no pixel.
-  const Bytes text = WithChunk(rgba, "tEXt", {'a', 0, 'b'});
+  Bytes text = WithChunk(rgba, "tEXt", {'a', 0, 'b'});
   EXPECT_NE(std::unique_ptr<LICE_IBitmap>(LiceDecodeRgbaPng(text.data(), text.size())), nullptr);
 }
 
