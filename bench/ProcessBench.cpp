@@ -8,8 +8,8 @@
 //     working on 64-bit copies (copy in, multiply, copy out);
 //   - creating an instance (load, create, destroy), with the memory it adds,
 //     and creating one in a module that is already loaded;
-//   - the first draw of the editor in a fresh process (images and fonts
-//     still unread).
+//   - the first opening of the editor in a fresh process (images and fonts
+//     still unread), until its first frame is on the X server.
 // Every case runs several times; the table at the end shows medians only.
 
 #include <benchmark/benchmark.h>
@@ -25,9 +25,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/iplug/IGraphics.h"
-#include "platform/os/BundleRegistry.h"
-#include "plugin/Murrel.h"
+#include "pluginterfaces/gui/iplugview.h"
+#include "tests/editor/onscreen/X11TestHost.h"
 #include "tests/host/PluginInstance.h"
 
 using namespace Steinberg;
@@ -207,8 +206,41 @@ void CreateInstanceLoaded(benchmark::State& state) {
   }
 }
 
+// Opens the editor of a new instance in this (fresh) process as a Linux host
+// does (createView, attached to the host's window, the host's run loop) and
+// answers the seconds until its first frame is on the X server, or -1.
+double OpenEditorUntilOnScreen() {
+  X11TestHost host(600, 300);
+  if (!host.IsOpen()) return -1.0;
+  cvmtest::PluginModule module;
+  cvmtest::PluginInstance plug(module);
+  if (!plug.IsCreated() || plug.Initialize() != kResultOk) return -1.0;
+  // The host's window is black until the editor's pixels reach it.
+  const auto drawn = [&host] {
+    for (unsigned pixel : host.ReadPixels(0, 100, 454, 1)) {
+      if (pixel != 0) return true;
+    }
+    return false;
+  };
+  const auto start = std::chrono::steady_clock::now();
+  const auto elapsed = [&start] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  IPlugView* view = plug.Controller()->createView(ViewType::kEditor);
+  if (!view) return -1.0;
+  view->setFrame(&host.Frame());
+  double seconds = -1.0;
+  if (view->attached(host.ParentHandle(), kPlatformTypeX11EmbedWindowID) == kResultTrue) {
+    while (!drawn() && elapsed() < 5.0) host.RunLoop().RunFor(0);
+    if (drawn()) seconds = elapsed();
+    view->removed();
+  }
+  view->release();
+  return seconds;
+}
+
 // A child process per iteration: images and fonts are read once per process.
-void FirstEditorDraw(benchmark::State& state) {
+void FirstEditorOpen(benchmark::State& state) {
   for (auto _ : state) {
     int fds[2];
     if (pipe(fds) != 0) {
@@ -218,15 +250,9 @@ void FirstEditorDraw(benchmark::State& state) {
     const pid_t child = fork();
     if (child == 0) {
       close(fds[0]);
-      RegisterBundle(CVM_BUNDLE_IDENTIFIER, CVM_BUNDLE_PATH);
-      Murrel plug;
-      IGraphics* graphics = plug.GetGUI();
-      IRECT all(0, 0, graphics->Width(), graphics->Height());
-      const auto start = std::chrono::steady_clock::now();
-      graphics->Draw(&all);
-      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      const double seconds = OpenEditorUntilOnScreen();
       const bool written = write(fds[1], &seconds, sizeof(seconds)) == sizeof(seconds);
-      _exit(written ? 0 : 1);
+      _exit(written && seconds >= 0.0 ? 0 : 1);
     }
     close(fds[1]);
     double seconds = 0.0;
@@ -235,7 +261,7 @@ void FirstEditorDraw(benchmark::State& state) {
     int status = 0;
     waitpid(child, &status, 0);
     if (!read_ok || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      state.SkipWithError("the child could not draw");
+      state.SkipWithError("the child could not open the editor (is there an X display?)");
       return;
     }
     state.SetIterationTime(seconds);
@@ -283,8 +309,8 @@ class MedianTable : public benchmark::BenchmarkReporter {
       std::printf("%-26s %9.3f ms cpu %9.3f ms real\n", "create, destroy", create->cpuNs / 1e6,
                   create->realNs / 1e6);
     }
-    if (const Median* draw = Find("first_editor_draw")) {
-      std::printf("%-26s %9.3f ms real\n", "first editor draw", draw->realNs / 1e6);
+    if (const Median* open = Find("first_editor_open")) {
+      std::printf("%-26s %9.3f ms real\n", "first editor open", open->realNs / 1e6);
     }
   }
 
@@ -354,7 +380,7 @@ void RegisterCases() {
       ->Unit(benchmark::kMillisecond)
       ->Repetitions(kRepetitions)
       ->ReportAggregatesOnly(true);
-  benchmark::RegisterBenchmark("first_editor_draw", FirstEditorDraw)
+  benchmark::RegisterBenchmark("first_editor_open", FirstEditorOpen)
       ->Unit(benchmark::kMillisecond)
       ->UseManualTime()
       ->Iterations(5)

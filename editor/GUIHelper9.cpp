@@ -58,13 +58,6 @@ TitleSize TitleSizeOfKind(int kind) {
   }
 }
 
-// The text's width in the style; 0 for an empty or null text.
-int MeasuredWidth(IGraphics* pGraphics, const IText* style, const char* text) {
-  IRECT measured;
-  pGraphics->DrawIText(style, text, &measured, true);
-  return measured.W();
-}
-
 IKnobMultiControl* MakeKnob(IPlugBase* plug, int x, int y, int paramIdx, const IBitmap* bitmap,
                             double sensitivity, IKnobControl::EDirection direction) {
   return new IKnobMultiControl(plug, x, y, paramIdx, bitmap, direction, kKnobGearing * sensitivity);
@@ -295,13 +288,15 @@ ITextControl* GUIHelper9::CreateTitle(IPlugBase* plug, IGraphics* pGraphics, IBi
   const TitleSize size = TitleSizeOfKind(titleSize);
   const double scaledOffset = offset * size.mOffsetFactor;
   IText style(size.mFontSize, &mTitleColor, kFont, IText::kStyleBold, static_cast<IText::EAlign>(align));
-  const int w = MeasuredWidth(pGraphics, &style, title);
-  int d = 0;
-  if (align == IText::kAlignFar) d = ref->W - w;
-  if (align == IText::kAlignCenter) d = ref->W / 2 - w / 2;
   const double bottom = y + scaledOffset;
-  const IRECT rect(x + d, static_cast<int>(bottom - size.mFontSize), x + d + w, static_cast<int>(bottom));
-  ITextControl* control = new ITextControl(plug, &rect, &style, title);
+  const int top = static_cast<int>(bottom - size.mFontSize), bottomRow = static_cast<int>(bottom);
+  ITextControl* control = new ITextControl(plug, nullptr, &style, title);
+  control->FitToText(pGraphics, [x, align, refW = ref->W, top, bottomRow](int w) {
+    int d = 0;
+    if (align == IText::kAlignFar) d = refW - w;
+    if (align == IText::kAlignCenter) d = refW / 2 - w / 2;
+    return IRECT(x + d, top, x + d + w, bottomRow);
+  });
   control->SetIgnoreMouse(true);
   mTextControls.Add(control);
   return control;
@@ -403,10 +398,11 @@ ITextControl* GUIHelper9::CreateLabelUnder(IPlugBase* plug, IGraphics*, int widt
 
 ITextControl* GUIHelper9::CreateRadioLabel(IPlugBase* plug, IGraphics* pGraphics, IBitmap* ref, IText* style,
                                            const char* text, int x, int y, int align) {
-  const int w = MeasuredWidth(pGraphics, style, text);
-  const int d = align == IText::kAlignFar ? ref->W - w : 0;
-  const IRECT rect(x + d, y, x + d + w, y + style->mSize);
-  ITextControl* label = new ITextControl(plug, &rect, style, text);
+  ITextControl* label = new ITextControl(plug, nullptr, style, text);
+  label->FitToText(pGraphics, [x, y, align, refW = ref->W, height = style->mSize](int w) {
+    const int d = align == IText::kAlignFar ? refW - w : 0;
+    return IRECT(x + d, y, x + d + w, y + height);
+  });
   mTextControls.Add(label);
   return label;
 }
@@ -441,9 +437,8 @@ ITextControl* GUIHelper9::CreateMeasuredText(IPlugBase* plug, IGraphics* pGraphi
                                              const IColor* color, int align) {
   // The style's own defaults stand in for a null font and colour ("Monaco", opaque black).
   IText textStyle(size, color, font, static_cast<IText::EStyle>(style), static_cast<IText::EAlign>(align));
-  const int w = MeasuredWidth(pGraphics, &textStyle, text);
-  const IRECT rect(x, y, x + w, y + size);
-  ITextControl* control = new ITextControl(plug, &rect, &textStyle, text);
+  ITextControl* control = new ITextControl(plug, nullptr, &textStyle, text);
+  control->FitToText(pGraphics, [x, y, size](int w) { return IRECT(x, y, x + w, y + size); });
   mTextControls.Add(control);
   return control;
 }

@@ -1,8 +1,12 @@
 #include "platform/iplug/IBitmapCache.h"
 
+#include <pthread.h>
+
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <system_error>
 
 #include "platform/lice/lice_bitmap.h"
 
@@ -18,6 +22,16 @@ std::map<int, std::unique_ptr<LICE_IBitmap>>& Cache() {
   return images;
 }
 
+// Stored and not yet handed to a decoding.
+std::vector<LICE_IBitmap*>& Undecoded() {
+  static std::vector<LICE_IBitmap*> images;
+  return images;
+}
+
+long long PixelCount(LICE_IBitmap* image) {
+  return static_cast<long long>(image->getWidth()) * image->getHeight();
+}
+
 }  // namespace
 
 LICE_IBitmap* IBitmapCache::Find(int id) {
@@ -30,6 +44,42 @@ LICE_IBitmap* IBitmapCache::Add(int id, LICE_IBitmap* image) {
   std::unique_ptr<LICE_IBitmap> owned(image);
   std::lock_guard<std::mutex> lock(CacheMutex());
   std::unique_ptr<LICE_IBitmap>& slot = Cache()[id];
-  if (!slot) slot = std::move(owned);
+  if (!slot) {
+    slot = std::move(owned);
+    Undecoded().push_back(slot.get());
+  }
   return slot.get();
+}
+
+IBitmapCache::Decoding::Decoding() {
+  std::vector<LICE_IBitmap*> images;
+  {
+    std::lock_guard<std::mutex> lock(CacheMutex());
+    images.swap(Undecoded());
+  }
+  // Sizes are known before the pixels; the largest takes longest.
+  std::sort(images.begin(), images.end(),
+            [](LICE_IBitmap* a, LICE_IBitmap* b) { return PixelCount(a) > PixelCount(b); });
+  mImages = std::move(images);
+  // Stored images are never removed, so each stays while a thread reads it.
+  const size_t threads = std::min(mImages.size(), kThreads);
+  for (size_t i = 0; i < threads; ++i) {
+    try {
+      mThreads.emplace_back([this] {
+        pthread_setname_np(pthread_self(), IBitmapCache::kDecodingThreadName);
+        DecodeInTurn();
+      });
+    } catch (const std::system_error&) {
+      break;  // no thread to be had: those there are, or the caller, decode the rest
+    }
+  }
+  if (mThreads.empty()) DecodeInTurn();
+}
+
+void IBitmapCache::Decoding::DecodeInTurn() {
+  for (size_t i = mNext++; i < mImages.size(); i = mNext++) mImages[i]->getBits();
+}
+
+IBitmapCache::Decoding::~Decoding() {
+  for (std::thread& thread : mThreads) thread.join();
 }

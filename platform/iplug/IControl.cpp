@@ -32,6 +32,15 @@ IControl::IControl(IPlugBase* plug, const IRECT* rect, int paramIdx, IChannelBle
       mParamIdx(paramIdx),
       mBlend(blendMethod, 1.0f) {}
 
+void IControl::SettlePlace() const {
+  if (!mPendingPlace) return;
+  // Controls are never const objects; only the accessors that settle the place are.
+  IControl* self = const_cast<IControl*>(this);
+  const std::function<IRECT()> place = std::move(self->mPendingPlace);
+  self->mPendingPlace = nullptr;
+  self->mRECT = self->mTargetRECT = place();
+}
+
 IParam* IControl::GetParam() const { return mPlug && mParamIdx >= 0 ? mPlug->GetParam(mParamIdx) : nullptr; }
 
 double IControl::Bounded(double value) const {

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 #include "platform/iplug/IGraphicsStructs.h"
 #include "platform/wdl/heapbuf.h"
@@ -67,7 +68,7 @@ class IControl {
   virtual void Hide(bool hide);
   virtual void GrayOut(bool gray);
   virtual void SetIgnoreMouse(bool ignore) { mIgnoreMouse = ignore; }
-  virtual bool IsHit(int x, int y) { return mTargetRECT.Contains(x, y); }
+  virtual bool IsHit(int x, int y) { return GetTargetRECT().Contains(x, y); }
   // Bounds the value, flags the control and, when asked, hands the value to
   // the plug-in as a parameter change.
   virtual void SetDirty(bool pushParamToPlug = true);
@@ -128,8 +129,14 @@ class IControl {
   int ParamIdx() const { return mParamIdx; }
   double GetValue() const { return mValue.load(); }
   double GetDefaultValue() const { return mDefaultValue.load(); }
-  const IRECT& GetRECT() const { return mRECT; }
-  const IRECT& GetTargetRECT() const { return mTargetRECT; }
+  const IRECT& GetRECT() const {
+    SettlePlace();
+    return mRECT;
+  }
+  const IRECT& GetTargetRECT() const {
+    SettlePlace();
+    return mTargetRECT;
+  }
   const IText& GetText() const { return mText; }
   const IChannelBlend& GetBlend() const { return mBlend; }
   bool IsHidden() const { return mHide; }
@@ -149,6 +156,11 @@ class IControl {
   uint64_t GetLastMouseDownTime() const { return mLastMouseDownTime; }
 
  protected:
+  // A place that waits on a measurement (a text's width needs its font,
+  // which an editor that never opens should not read): place answers the
+  // rectangle and target area once, when either is first asked for.
+  void PlaceWhenAsked(std::function<IRECT()> place) { mPendingPlace = std::move(place); }
+  void SettlePlace() const;
   double Bounded(double value) const;
   // The displays show the parameter's text for the current value and its name.
   void UpdateDisplays();
@@ -184,4 +196,5 @@ class IControl {
   // Set with it; cleared once the displays have the value.
   std::atomic<bool> mDisplaysFromPlug{false};
   IRECT mDrawnRECT;
+  std::function<IRECT()> mPendingPlace;
 };

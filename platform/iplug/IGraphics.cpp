@@ -297,6 +297,10 @@ IBitmap IGraphics::LoadIBitmap(int id, const char* name, int nStates, bool frame
   return IBitmap(image, image->getWidth(), image->getHeight(), nStates, framesAreHorizontal);
 }
 
+void IGraphics::SettleControlPlaces() {
+  for (int i = 0; i < mControls.GetSize(); ++i) mControls.Get(i)->GetRECT();
+}
+
 bool IGraphics::DrawBitmap(const IBitmap* pBitmap, const IRECT* pR, int bmpState,
                            const IChannelBlend* pBlend) {
   if (!pBitmap || !pBitmap->mData || !mDrawBitmap || pBitmap->N < 1) return false;

@@ -164,6 +164,9 @@ class IGraphics {
 
   // A process-wide cache by identifier: an image is read once for all editors.
   IBitmap LoadIBitmap(int id, const char* name, int nStates = 1, bool framesAreHorizontal = false);
+  // Places that wait on a measurement (texts fitted to their width) are
+  // settled now, with the fonts they need.
+  void SettleControlPlaces();
   // Frame bmpState (from 1; below 2 the first) of the strip, clipped to the area being drawn.
   bool DrawBitmap(const IBitmap* pBitmap, const IRECT* pR, int bmpState = 1,
                   const IChannelBlend* pBlend = nullptr);

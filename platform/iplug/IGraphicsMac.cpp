@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/iplug/IBitmapCache.h"
 #include "platform/iplug/IGraphicsCocoa.h"
 #include "platform/lice/lice.h"
 #include "platform/os/BundleRegistry.h"
@@ -95,7 +96,12 @@ void IGraphicsMac::CreateTextEntry(IControl* pControl, const IText* pText, const
 void* IGraphicsMac::OpenWindow(void* pParent) {
   CloseWindow();
   if (!pParent) return nullptr;
+  // The first frame needs every image and the texts' fonts: the images
+  // decode while the window is made and the texts are measured, and are
+  // all there when the first frame is drawn. No thread outlives this call.
+  IBitmapCache::Decoding decoding;
   mGraphicsCocoa = IGraphicsCocoa_vMurrel_vst3::Open(this, *static_cast<const IX11Parent*>(pParent));
+  if (mGraphicsCocoa) SettleControlPlaces();
   return mGraphicsCocoa;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/iplug/IGraphics.h"
 #include "platform/iplug/IParam.h"
@@ -143,9 +144,19 @@ void ITextControl::SetTextFromPlug(const char* str) {
   SetDirty(false);
 }
 
+void ITextControl::FitToText(IGraphics* pGraphics, std::function<IRECT(int width)> boxForWidth) {
+  PlaceWhenAsked(
+      [pGraphics, style = mText, text = std::string(mStr.Get()), boxForWidth = std::move(boxForWidth)] {
+        IRECT measured;
+        pGraphics->DrawIText(&style, text.c_str(), &measured, true);
+        return boxForWidth(measured.W());
+      });
+}
+
 bool ITextControl::Draw(IGraphics* pGraphics) {
   if (!*mStr.Get()) return true;
-  return pGraphics->DrawIText(&mText, mStr.Get(), &mRECT);
+  IRECT box = GetRECT();
+  return pGraphics->DrawIText(&mText, mStr.Get(), &box);
 }
 
 ICaptionControl::ICaptionControl(IPlugBase* plug, const IRECT* rect, int paramIdx, const IText* text,

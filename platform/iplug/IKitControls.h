@@ -3,6 +3,8 @@
 // panel, a bitmap strip, rotary knobs, a text, a parameter's value caption
 // and a file selector.
 
+#include <functional>
+
 #include "platform/iplug/IControl.h"
 #include "platform/wdl/heapbuf.h"
 #include "platform/wdl/wdlstring.h"
@@ -101,6 +103,10 @@ class IKnobMultiControl : public IKnobControl {
 class ITextControl : public IControl {
  public:
   ITextControl(IPlugBase* plug, const IRECT* rect, const IText* text, const char* str = "");
+  // The box is boxForWidth of the text's width, measured in pGraphics in
+  // the text's style when the box is first asked for (drawing, hit tests,
+  // GetRECT), so that an editor that is built but never shown opens no font.
+  void FitToText(IGraphics* pGraphics, std::function<IRECT(int width)> boxForWidth);
   void SetTextFromPlug(const char* str);
   const char* GetTextString() const { return mStr.Get(); }
   IColor GetTextColor() const { return mText.mColor; }

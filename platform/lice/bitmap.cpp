@@ -28,6 +28,24 @@ bool LICE_MemBitmap::resize(int width, int height) {
   return true;
 }
 
+LICE_SysBitmap::LICE_SysBitmap(int width, int height) { resize(width, height); }
+
+bool LICE_SysBitmap::resize(int width, int height) {
+  if (mAllocated) return mPixels.resize(width, height);
+  const bool valid = width >= 0 && height >= 0;
+  mWidth = valid ? width : 0;
+  mHeight = valid ? height : 0;
+  return valid;
+}
+
+LICE_MemBitmap& LICE_SysBitmap::Pixels() {
+  if (!mAllocated) {
+    mAllocated = true;
+    mPixels.resize(mWidth, mHeight);
+  }
+  return mPixels;
+}
+
 void LICE_Clear(LICE_IBitmap* dest, LICE_pixel color) {
   if (!dest || !dest->getBits()) return;
   LICE_pixel* row = dest->getBits();

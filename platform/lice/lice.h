@@ -59,10 +59,26 @@ class LICE_MemBitmap : public LICE_IBitmap {
 };
 
 // The editor's draw surface. On X11 the view uploads its pixels itself, so it
-// is a memory bitmap under the kit's name.
-class LICE_SysBitmap : public LICE_MemBitmap {
+// is a memory bitmap under the kit's name, whose pixels are allocated when
+// first asked for (getBits, getRowSpan): an editor that is never drawn costs
+// none. Until then resize only takes the size; a failed allocation leaves it
+// empty, as a memory bitmap's.
+class LICE_SysBitmap : public LICE_IBitmap {
  public:
-  using LICE_MemBitmap::LICE_MemBitmap;
+  explicit LICE_SysBitmap(int width = 0, int height = 0);
+
+  LICE_pixel* getBits() override { return Pixels().getBits(); }
+  int getWidth() override { return mAllocated ? mPixels.getWidth() : mWidth; }
+  int getHeight() override { return mAllocated ? mPixels.getHeight() : mHeight; }
+  int getRowSpan() override { return Pixels().getRowSpan(); }
+  bool resize(int width, int height) override;
+
+ private:
+  LICE_MemBitmap& Pixels();
+
+  LICE_MemBitmap mPixels;
+  int mWidth = 0, mHeight = 0;
+  bool mAllocated = false;
 };
 
 // weight is the blit's opacity in [0, 1]; areas outside either bitmap are clipped.

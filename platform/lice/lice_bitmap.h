@@ -15,10 +15,16 @@ constexpr unsigned LICE_GETA(LICE_pixel p) { return (p >> 24) & 0xFFu; }
 constexpr unsigned LICE_GETR(LICE_pixel p) { return (p >> 16) & 0xFFu; }
 constexpr unsigned LICE_GETG(LICE_pixel p) { return (p >> 8) & 0xFFu; }
 constexpr unsigned LICE_GETB(LICE_pixel p) { return p & 0xFFu; }
+// c x a / 255 rounded to the nearest, for c and a up to 255: the same as
+// (c a + 127) / 255, without a division (exact over the whole range).
+constexpr unsigned LICE_MulDiv255(unsigned c, unsigned a) {
+  const unsigned t = c * a + 128u;
+  return (t + (t >> 8)) >> 8;
+}
 // The pixel of a straight (not premultiplied) colour; channels are rounded.
 constexpr LICE_pixel LICE_PremultiplyRGBA(unsigned r, unsigned g, unsigned b, unsigned a) {
-  return LICE_RGBA(((r & 0xFFu) * (a & 0xFFu) + 127u) / 255u, ((g & 0xFFu) * (a & 0xFFu) + 127u) / 255u,
-                   ((b & 0xFFu) * (a & 0xFFu) + 127u) / 255u, a);
+  return LICE_RGBA(LICE_MulDiv255(r & 0xFFu, a & 0xFFu), LICE_MulDiv255(g & 0xFFu, a & 0xFFu),
+                   LICE_MulDiv255(b & 0xFFu, a & 0xFFu), a);
 }
 
 class LICE_IBitmap {

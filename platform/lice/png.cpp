@@ -1,7 +1,12 @@
+#include <fcntl.h>
+#include <libdeflate.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -9,15 +14,43 @@
 #include <vector>
 
 #include "platform/lice/lice.h"
+#include "platform/lice/lice_png_rgba.h"
 
 namespace {
 
-// Reads the file's header into *image; false when it is no readable PNG.
-bool BeginReading(const char* path, png_image* image) {
-  if (!path) return false;
-  std::memset(image, 0, sizeof(*image));
-  image->version = PNG_IMAGE_VERSION;
-  return png_image_begin_read_from_file(image, path) != 0;
+// The image size from a PNG file's signature and header chunk alone (what
+// libpng checks of them, checksum included): a few bytes read, no decoder
+// set up, so that building an editor stays cheap. False when the file is
+// no PNG.
+bool ReadPngSize(const char* path, int* pWidth, int* pHeight) {
+  static constexpr uint8_t kStart[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
+                                         0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+  uint8_t bytes[33];
+  const int fd = path ? open(path, O_RDONLY | O_CLOEXEC) : -1;
+  if (fd < 0) return false;
+  const bool complete = pread(fd, bytes, sizeof(bytes), 0) == static_cast<ssize_t>(sizeof(bytes));
+  close(fd);
+  if (!complete) return false;
+  if (std::memcmp(bytes, kStart, sizeof(kStart)) != 0) return false;
+  const auto word = [&bytes](int at) {
+    return (uint32_t{bytes[at]} << 24) | (uint32_t{bytes[at + 1]} << 16) | (uint32_t{bytes[at + 2]} << 8) |
+           uint32_t{bytes[at + 3]};
+  };
+  if (static_cast<uint32_t>(libdeflate_crc32(0, bytes + 12, 17)) != word(29)) return false;
+  const uint32_t width = word(16), height = word(20);
+  const int depth = bytes[24], colour = bytes[25];
+  // The bit depths that each colour type allows.
+  const bool depthFits = colour == 0 ? (depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16)
+                         : colour == 3
+                             ? (depth == 1 || depth == 2 || depth == 4 || depth == 8)
+                             : (colour == 2 || colour == 4 || colour == 6) && (depth == 8 || depth == 16);
+  if (width == 0 || height == 0 || width > 0x7FFFFFFFu || height > 0x7FFFFFFFu || !depthFits ||
+      bytes[26] != 0 || bytes[27] != 0 || bytes[28] > 1) {
+    return false;
+  }
+  *pWidth = static_cast<int>(width);
+  *pHeight = static_cast<int>(height);
+  return true;
 }
 
 // A PNG bitmap that costs only its header until it is drawn: an editor that
@@ -28,7 +61,9 @@ class PNGFileBitmap : public LICE_IBitmap {
 
   LICE_pixel* getBits() override { return Pixels().getBits(); }
   int getWidth() override { return mDecoded.load(std::memory_order_acquire) ? mPixels->getWidth() : mWidth; }
-  int getHeight() override { return mDecoded.load(std::memory_order_acquire) ? mPixels->getHeight() : mHeight; }
+  int getHeight() override {
+    return mDecoded.load(std::memory_order_acquire) ? mPixels->getHeight() : mHeight;
+  }
   int getRowSpan() override { return Pixels().getRowSpan(); }
   bool resize(int width, int height) override { return Pixels().resize(width, height); }
 
@@ -53,18 +88,35 @@ class PNGFileBitmap : public LICE_IBitmap {
 }  // namespace
 
 LICE_IBitmap* LICE_OpenPNG(const char* path) {
-  png_image image;
-  if (!BeginReading(path, &image)) return nullptr;
-  const png_uint_32 width = image.width;
-  const png_uint_32 height = image.height;
-  png_image_free(&image);
-  if (width == 0 || height == 0 || width > 0x7FFFFFFFu || height > 0x7FFFFFFFu) return nullptr;
-  return new PNGFileBitmap(path, static_cast<int>(width), static_cast<int>(height));
+  int width = 0, height = 0;
+  if (!ReadPngSize(path, &width, &height)) return nullptr;
+  return new PNGFileBitmap(path, width, height);
 }
 
+namespace {
+
+bool ReadWholeFile(const char* path, std::vector<uint8_t>* out) {
+  std::unique_ptr<FILE, int (*)(FILE*)> file(path ? std::fopen(path, "rb") : nullptr, std::fclose);
+  if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) return false;
+  const long size = std::ftell(file.get());
+  if (size <= 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) return false;
+  out->resize(static_cast<size_t>(size));
+  return std::fread(out->data(), 1, out->size(), file.get()) == out->size();
+}
+
+}  // namespace
+
 LICE_IBitmap* LICE_LoadPNG(const char* path) {
+  {
+    std::vector<uint8_t> file;
+    if (!ReadWholeFile(path, &file)) return nullptr;
+    if (LICE_IBitmap* decoded = LiceDecodeRgbaPng(file.data(), file.size())) return decoded;
+  }
+  // Any other file is libpng's, read anew: the decoder above reworks the bytes it reads.
   png_image image;
-  if (!BeginReading(path, &image)) return nullptr;
+  std::memset(&image, 0, sizeof(image));
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path)) return nullptr;
   // BGRA bytes are the little-endian ARGB words of our pixels.
   image.format = PNG_FORMAT_BGRA;
   LICE_MemBitmap* bitmap = new LICE_MemBitmap();

@@ -1,8 +1,11 @@
 // A PNG bitmap that reads only its header until its pixels are first used.
 
 #include <gtest/gtest.h>
+#include <libdeflate.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -48,7 +51,8 @@ TEST_F(LicePngFileBitmapTest, FirstUseDecodesThePixelsOfTheEagerLoad) {
   ASSERT_EQ(lazy->getWidth(), eager->getWidth());
   ASSERT_EQ(lazy->getHeight(), eager->getHeight());
   for (int y = 0; y < 2; ++y) {
-    for (int x = 0; x < 3; ++x) EXPECT_EQ(PixelAt(lazy.get(), x, y), PixelAt(eager.get(), x, y)) << x << ", " << y;
+    for (int x = 0; x < 3; ++x)
+      EXPECT_EQ(PixelAt(lazy.get(), x, y), PixelAt(eager.get(), x, y)) << x << ", " << y;
   }
 }
 
@@ -68,6 +72,18 @@ TEST_F(LicePngFileBitmapTest, FilesThatAreNoPngOpenAsNull) {
   EXPECT_EQ(LICE_OpenPNG(mFolder.Path("missing.png").c_str()), nullptr);
   mFolder.Write("text.png", "not a PNG file");
   EXPECT_EQ(LICE_OpenPNG(mFolder.Path("text.png").c_str()), nullptr);
+  // Headers that libpng refuses: a wrong checksum; a bit depth of 12, with its checksum.
+  std::ifstream in(mPath, std::ios::binary);
+  const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string badChecksum = png, badDepth = png;
+  badChecksum[29] = static_cast<char>(badChecksum[29] ^ 1);
+  badDepth[24] = 12;
+  const uint32_t crc = static_cast<uint32_t>(libdeflate_crc32(0, badDepth.data() + 12, 17));
+  for (int i = 0; i < 4; ++i) badDepth[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
+  for (const std::string& broken : {badChecksum, badDepth}) {
+    mFolder.Write("broken.png", broken);
+    EXPECT_EQ(LICE_OpenPNG(mFolder.Path("broken.png").c_str()), nullptr);
+  }
 }
 
 }  // namespace
