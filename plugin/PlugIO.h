@@ -12,8 +12,10 @@ class PlugIO {
   PlugIO() = delete;
 
   // Appends a copy of nFrames samples of each connected channel with a host
-  // pointer, at most two per list, lowest channel first. When one main input
-  // (or one output) was copied, entry 1 of that host array is set to null.
+  // pointer, at most two per list, lowest channel first. Not only a query: it
+  // writes into the host arrays too. When one main input (or one output) was
+  // copied, entry 1 of that host array is set to null, so that nothing later
+  // in the block reads or writes that channel.
   static void GetPlugIOBuffers(IPlugBase* plug, double** inputs, double** outputs, int nFrames,
                                ChannelBufferList* inp, ChannelBufferList* scIn, ChannelBufferList* outp);
   // The connected channels' host pointers, without copies; absent channels are null.
