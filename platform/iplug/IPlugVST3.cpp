@@ -200,14 +200,6 @@ void IPlugVST3::ProcessBlock(ProcessData& data) {
   }
 }
 
-bool IPlugVST3::BlockKey::operator==(const BlockKey& other) const {
-  if (mCount < 0 || mCount != other.mCount) return false;
-  for (int i = 0; i < mCount; ++i) {
-    if (mWords[i] != other.mWords[i]) return false;
-  }
-  return true;
-}
-
 template <class T>
 void IPlugVST3::AttachBuffers(ProcessData& data) {
   const int nFrames = data.numSamples;
@@ -228,16 +220,22 @@ void IPlugVST3::AttachBuffers(ProcessData& data) {
   const Bus sc = given(data.inputs, data.numInputs, audioInputs.size(), 1, mMaxScChans);
   const Bus out = given(data.outputs, data.numOutputs, audioOutputs.size(), 0, NOutChannels());
 
-  BlockKey key;
-  key.Add(sizeof(T));
-  key.Add(static_cast<uintptr_t>(nFrames));
   const Bus buses[] = {main, sc, out};
-  for (const Bus& bus : buses) {
-    key.Add(static_cast<uintptr_t>(bus.n));
-    for (int c = 0; c < bus.n; ++c)
-      key.Add(reinterpret_cast<uintptr_t>(bus.buffers ? bus.buffers[c] : nullptr));
-  }
-  if (key == mLastAttach && RestoreAttachedBuffers()) return;
+  const auto forEachWord = [&](auto&& take) {
+    if (!take(sizeof(T)) || !take(static_cast<uintptr_t>(nFrames))) return false;
+    for (const Bus& bus : buses) {
+      if (!take(static_cast<uintptr_t>(bus.n))) return false;
+      for (int c = 0; c < bus.n; ++c) {
+        if (!take(reinterpret_cast<uintptr_t>(bus.buffers ? bus.buffers[c] : nullptr))) return false;
+      }
+    }
+    return true;
+  };
+  // Compared word by word as they are read: most blocks match, and stop at none.
+  int matched = 0;
+  const bool same = forEachWord([&](uintptr_t word) { return mLastAttach.Matches(matched++, word); }) &&
+                    mLastAttach.Count() == matched;
+  if (same && RestoreAttachedBuffers()) return;
 
   const auto attachInputs = [&](const Bus& bus, int firstChannel, int maxChannels) {
     SetInputChannelConnections(firstChannel, bus.n, true);
@@ -252,7 +250,8 @@ void IPlugVST3::AttachBuffers(ProcessData& data) {
   SetOutputChannelConnections(out.n, NOutChannels() - out.n, false);
   AttachOutputBuffers(out.n, NOutChannels() - out.n, static_cast<T**>(nullptr), nFrames);
   KeepAttachedBuffers(sizeof(T) == sizeof(float));
-  mLastAttach = key;
+  mLastAttach = BlockKey();
+  forEachWord([&](uintptr_t word) { return mLastAttach.Add(word); });
 }
 
 void IPlugVST3::ApplyParameterChanges(IParameterChanges* changes) {

@@ -101,15 +101,18 @@ class IPlugVST3 : public IPlugBase, public Steinberg::Vst::SingleComponentEffect
    public:
     // An invalid key equals none, itself included.
     explicit BlockKey(bool valid = true) : mCount(valid ? 0 : -1) {}
-    void Add(uintptr_t word) {
+    // False, leaving the key invalid, when it outgrew its words.
+    bool Add(uintptr_t word) {
       if (mCount >= 0 && mCount < kMaxWords) {
         mWords[mCount++] = word;
-      } else {
-        mCount = -1;
+        return true;
       }
+      mCount = -1;
+      return false;
     }
-    // A key that outgrew its words is invalid.
-    bool operator==(const BlockKey& other) const;
+    // Word i of a valid key is word.
+    bool Matches(int i, uintptr_t word) const { return i < mCount && mWords[i] == word; }
+    int Count() const { return mCount; }
 
    private:
     static constexpr int kMaxWords = 16;
