@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "platform/iplug/IBitmapCache.h"
 #include "tests/editor/onscreen/X11TestHost.h"
@@ -45,6 +47,10 @@ TEST(EditorImageDecodingTest, ClosingTheViewLeavesNoDecodingThread) {
   // Closed at once, before a frame was drawn.
   view->removed();
   view->release();
+  // A joined thread's task may stay listed for a moment while the kernel
+  // finishes its exit; one still decoding the knob's strip stays longer.
+  for (int i = 0; i < 10 && DecodingThreads() > 0; ++i)
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
   EXPECT_EQ(DecodingThreads(), 0);
 }
 
