@@ -74,42 +74,59 @@ void PlugInProcess(benchmark::State& state, SymbolicSampleSizes sampleSize, bool
   SetFrameCounter(state, frames);
 }
 
-// The host's stereo buffers and the 64-bit copies that a gain stage works on.
+// The host's stereo buffers, those that the plug-in's case gets (so that both
+// meet the same memory layout), and the 64-bit copies that a gain stage works on.
 template <class Sample>
 struct PlainBuffers {
-  explicit PlainBuffers(size_t frames) {
+  explicit PlainBuffers(size_t frames)
+      : block(sizeof(Sample) == sizeof(float) ? kSample32 : kSample64, 2, 2, static_cast<int32>(frames)) {
+    block.FillInputsWithNoise(0.5);
+    const ProcessData& data = block.Data();
     for (int c = 0; c < 2; ++c) {
-      hostIn[c].assign(frames, Sample(0.25 + 0.125 * c));
-      hostOut[c].assign(frames, Sample(0));
-      in[c].resize(frames);
-      out[c].resize(frames);
+      hostIn[c] = HostChannel(data.inputs[0], c);
+      hostOut[c] = HostChannel(data.outputs[0], c);
+      copies[c].resize(frames);
+      copies[2 + c].resize(frames);
+      in[c] = copies[c].data();
+      out[c] = copies[2 + c].data();
+    }
+  }
+  static Sample* HostChannel(const AudioBusBuffers& bus, int c) {
+    if constexpr (sizeof(Sample) == sizeof(float)) {
+      return bus.channelBuffers32[c];
+    } else {
+      return bus.channelBuffers64[c];
     }
   }
   void CopyIn() {
     for (int c = 0; c < 2; ++c)
-      for (size_t i = 0; i < in[c].size(); ++i) in[c][i] = hostIn[c][i];
+      for (size_t i = 0; i < copies[c].size(); ++i) in[c][i] = hostIn[c][i];
   }
   void CopyOut() {
     for (int c = 0; c < 2; ++c)
-      for (size_t i = 0; i < out[c].size(); ++i) hostOut[c][i] = static_cast<Sample>(out[c][i]);
+      for (size_t i = 0; i < copies[c].size(); ++i) hostOut[c][i] = static_cast<Sample>(out[c][i]);
     Publish();
   }
   // The host reads its outputs.
   void Publish() {
-    benchmark::DoNotOptimize(hostOut[0].data());
-    benchmark::DoNotOptimize(hostOut[1].data());
+    benchmark::DoNotOptimize(hostOut[0]);
+    benchmark::DoNotOptimize(hostOut[1]);
     benchmark::ClobberMemory();
   }
-  std::vector<Sample> hostIn[2], hostOut[2];
-  std::vector<double> in[2], out[2];
+  cvmtest::ProcessBlock block;
+  Sample* hostIn[2];
+  Sample* hostOut[2];
+  std::vector<double> copies[4];
+  double* in[2];
+  double* out[2];
 };
 
 // Channel c of out = in times the gain, rounded to Out.
 template <class In, class Out>
-void ScaleChannels(double gain, const std::vector<In> (&in)[2], std::vector<Out> (&out)[2], size_t frames) {
+void ScaleChannels(double gain, In* const (&in)[2], Out* const (&out)[2], size_t frames) {
   for (int c = 0; c < 2; ++c) {
-    const In* src = in[c].data();
-    Out* dst = out[c].data();
+    const In* src = in[c];
+    Out* dst = out[c];
     for (size_t i = 0; i < frames; ++i) dst[i] = static_cast<Out>(src[i] * gain);
   }
 }
@@ -117,14 +134,13 @@ void ScaleChannels(double gain, const std::vector<In> (&in)[2], std::vector<Out>
 // The smoother's recurrence stepped once per frame, both channels scaled by
 // its value; answers the value reached.
 template <class In, class Out>
-double RampChannels(double current, double target, const std::vector<In> (&in)[2], std::vector<Out> (&out)[2],
-                    size_t frames) {
+double RampChannels(double current, double target, In* const (&in)[2], Out* const (&out)[2], size_t frames) {
   const double k = 0.999;
   const double threshold = 1e-10;
-  const In* in0 = in[0].data();
-  const In* in1 = in[1].data();
-  Out* out0 = out[0].data();
-  Out* out1 = out[1].data();
+  const In* in0 = in[0];
+  const In* in1 = in[1];
+  Out* out0 = out[0];
+  Out* out1 = out[1];
   for (size_t i = 0; i < frames; ++i) {
     const double next = (1.0 - k) * target + current * k;
     current = threshold > std::fabs(next - current) ? target : next;

@@ -16,10 +16,12 @@ bool IPlugVST3::GetTime(ITimeInfo* timeInfo) {
   timeInfo->mCycleEnd = context.cycleEndMusic;
   timeInfo->mNumerator = context.timeSigNumerator;
   timeInfo->mDenominator = context.timeSigDenominator;
-  timeInfo->mTransportIsRunning = (context.state & ProcessContext::kPlaying) != 0;
+  timeInfo->mTransportIsRunning = IPlugVST3::IsTransportRunning();
   timeInfo->mTransportLoopEnabled = (context.state & ProcessContext::kCycleActive) != 0;
   return true;
 }
+
+bool IPlugVST3::IsTransportRunning() { return (mProcessContext.state & ProcessContext::kPlaying) != 0; }
 
 bool IPlugBase::IsTransportRunning() {
   ITimeInfo timeInfo;
@@ -28,9 +30,7 @@ bool IPlugBase::IsTransportRunning() {
 }
 
 void IPlugBase::ResetIfTransportStarted() {
-  ITimeInfo timeInfo;
-  GetTime(&timeInfo);
-  const bool running = timeInfo.mTransportIsRunning;
+  const bool running = IsTransportRunning();
   if (running && !mTransportWasRunning) Reset();
   mTransportWasRunning = running;
 }

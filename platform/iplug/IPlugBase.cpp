@@ -178,13 +178,14 @@ void IPlugBase::KeepAttachedBuffers(bool floatBlock) {
   ++mAttachGeneration;
   mAttachKept = !(floatBlock && !mOutputsOnDemand) && mKeptInData.GetSize() == mInData.GetSize() &&
                 mKeptOutData.GetSize() == mOutData.GetSize();
+  mAttachIntact = mAttachKept;
   if (!mAttachKept) return;
   std::memcpy(mKeptInData.Get(), mInData.Get(), sizeof(double*) * static_cast<size_t>(mInData.GetSize()));
   std::memcpy(mKeptOutData.Get(), mOutData.Get(), sizeof(double*) * static_cast<size_t>(mOutData.GetSize()));
 }
 
-bool IPlugBase::RestoreAttachedBuffers() {
-  if (!mAttachKept) return false;
+void IPlugBase::PutBackAttachedBuffers() {
+  mAttachIntact = true;
   // A few pointers: copied in place rather than by a call.
   std::copy(mKeptInData.Get(), mKeptInData.Get() + mKeptInData.GetSize(), mInData.Get());
   std::copy(mKeptOutData.Get(), mKeptOutData.Get() + mKeptOutData.GetSize(), mOutData.Get());
@@ -197,7 +198,6 @@ bool IPlugBase::RestoreAttachedBuffers() {
         mOutputsOnDemand && *channel->mFDest && *channel->mDest == channel->mScratchBuf.Get();
     channel->mWritten = false;
   }
-  return true;
 }
 
 bool IPlugBase::PrepareScratch(int nFrames) {
@@ -301,17 +301,20 @@ void IPlugBase::AttachOutputBuffers(int idx, int n, float** data, int nFrames) {
 }
 
 void IPlugBase::ProcessBuffers(double, int nFrames) {
+  mAttachIntact = false;
   ProcessDoubleReplacing(mInData.Get(), mOutData.Get(), nFrames);
 }
 
 void IPlugBase::ProcessBuffers(float, int nFrames) {
   if (ProcessSingleReplacing(mInFloatData.Get(), mOutFloatData.Get(), nFrames)) return;
+  mAttachIntact = false;
   ConvertFloatInputs(nFrames);
   ProcessDoubleReplacing(mInData.Get(), mOutData.Get(), nFrames);
   CopyScratchToFloatOutputs(nFrames);
 }
 
 void IPlugBase::PassThroughBuffers(double, int nFrames) {
+  mAttachIntact = false;
   double** inputs = mInData.Get();
   double** outputs = mOutData.Get();
   for (int c = 0; c < NOutChannels(); ++c) {

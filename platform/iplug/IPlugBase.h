@@ -84,7 +84,8 @@ class IPlugBase {
   virtual void ProcessDoubleReplacing(double** inputs, double** outputs, int nFrames);
   // A 32-bit block, offered before anything is converted: the plug-in may
   // compute it in one pass straight from the host's buffers (mInFloatData,
-  // mOutFloatData) and answer true. Answering false, it has written nothing;
+  // mOutFloatData) and answer true, having changed neither the channel
+  // pointers nor the outputs' marks. Answering false, it has written nothing;
   // the kit then converts the block and calls ProcessDoubleReplacing.
   virtual bool ProcessSingleReplacing(float** inputs, float** outputs, int nFrames);
   virtual void OnActivate(bool active);
@@ -182,7 +183,9 @@ class IPlugBase {
   void SetDefaultIOLabels();
 
   //--- Transport.
-  bool IsTransportRunning();
+  // Asked once per block: the adapter answers from the host's context; the
+  // default reads GetTime.
+  virtual bool IsTransportRunning();
   // Resets the plug-in on the first block of a playback.
   void ResetIfTransportStarted();
   bool HasTransportJumpedBack();
@@ -266,7 +269,10 @@ class IPlugBase {
   // and starts the outputs' block state afresh. False when nothing is kept
   // (set-up remakes the scratch buffers) or the block must copy the host's
   // outputs in, which only a full attach does.
-  bool RestoreAttachedBuffers();
+  bool RestoreAttachedBuffers() {
+    if (mAttachKept && !mAttachIntact) PutBackAttachedBuffers();
+    return mAttachKept;
+  }
   void SetBypassed(bool bypassed) { mIsBypassed = bypassed; }
   void SetCurrentPresetIdx(int idx) { mCurrentPresetIdx = idx; }
   // For a plug-in that reads its outputs only after FetchOutputContents (the
@@ -321,6 +327,9 @@ class IPlugBase {
   WDL_TypedBuf<double*> mKeptInData;
   WDL_TypedBuf<double*> mKeptOutData;
   bool mAttachKept = false;
+  // The channel pointers and the outputs' block state are as the last attach
+  // or restore left them: only a block taken in one pass leaves them so.
+  bool mAttachIntact = false;
   unsigned mAttachGeneration = 0;
 
  private:
@@ -330,6 +339,7 @@ class IPlugBase {
   bool PrepareScratch(int nFrames);
   void ConvertFloatInputs(int nFrames);
   void CopyScratchToFloatOutputs(int nFrames);
+  void PutBackAttachedBuffers();
   // The 64-bit copy of the input attached from this 32-bit host buffer, or null.
   double* InputScratchOf(const float* hostBuffer) const;
 };

@@ -192,7 +192,9 @@ tresult PLUGIN_API IPlugVST3::process(ProcessData& data) {
 
 template <class T>
 void IPlugVST3::ProcessBlock(ProcessData& data) {
-  AttachBuffers<T>(data);
+  BlockBus<T> buses[kBlockBuses];
+  ReadBuses(data, buses);
+  if (!IsLastAttach(buses, data.numSamples) || !RestoreAttachedBuffers()) AttachBuffers(buses, data.numSamples);
   if (GetIsBypassed()) {
     PassThroughBuffers(T(0), data.numSamples);
   } else {
@@ -201,57 +203,60 @@ void IPlugVST3::ProcessBlock(ProcessData& data) {
 }
 
 template <class T>
-void IPlugVST3::AttachBuffers(ProcessData& data) {
-  const int nFrames = data.numSamples;
-  const int mainChannels = NInChannels() - mMaxScChans;
-  // The block's own buffers tell what is connected; channels beyond those
-  // declared are left out, and each channel is set once per block.
-  struct Bus {
-    int n;
-    T** buffers;
-  };
-  const auto given = [](AudioBusBuffers* buses, int32 numBuses, size_t known, int32 busIdx, int maxChannels) {
-    if (!buses || busIdx >= numBuses || busIdx >= static_cast<int32>(known)) return Bus{0, nullptr};
-    const int n = buses[busIdx].numChannels;
+void IPlugVST3::ReadBuses(const ProcessData& data, BlockBus<T> (&buses)[kBlockBuses]) const {
+  const auto given = [](AudioBusBuffers* list, int32 numBuses, size_t known, int32 busIdx, int maxChannels) {
+    if (!list || busIdx >= numBuses || busIdx >= static_cast<int32>(known)) return BlockBus<T>{0, nullptr};
+    const int n = list[busIdx].numChannels;
     const int clipped = n < 0 ? 0 : (n < maxChannels ? n : maxChannels);
-    return Bus{clipped, clipped > 0 ? ChannelBuffers<T>(buses[busIdx]) : nullptr};
+    return BlockBus<T>{clipped, clipped > 0 ? ChannelBuffers<T>(list[busIdx]) : nullptr};
   };
-  const Bus main = given(data.inputs, data.numInputs, audioInputs.size(), 0, mainChannels);
-  const Bus sc = given(data.inputs, data.numInputs, audioInputs.size(), 1, mMaxScChans);
-  const Bus out = given(data.outputs, data.numOutputs, audioOutputs.size(), 0, NOutChannels());
+  buses[kMainBus] = given(data.inputs, data.numInputs, audioInputs.size(), 0, NInChannels() - mMaxScChans);
+  buses[kSideChainBus] = given(data.inputs, data.numInputs, audioInputs.size(), 1, mMaxScChans);
+  buses[kOutputBus] = given(data.outputs, data.numOutputs, audioOutputs.size(), 0, NOutChannels());
+}
 
-  const Bus buses[] = {main, sc, out};
-  const auto forEachWord = [&](auto&& take) {
-    if (!take(sizeof(T)) || !take(static_cast<uintptr_t>(nFrames))) return false;
-    for (const Bus& bus : buses) {
-      if (!take(static_cast<uintptr_t>(bus.n))) return false;
-      for (int c = 0; c < bus.n; ++c) {
-        if (!take(reinterpret_cast<uintptr_t>(bus.buffers ? bus.buffers[c] : nullptr))) return false;
-      }
+template <class T>
+bool IPlugVST3::IsLastAttach(const BlockBus<T> (&buses)[kBlockBuses], int nFrames) const {
+  const AttachedBlock& last = mLastAttach;
+  if (!last.valid || last.sampleBytes != sizeof(T) || last.frames != nFrames) return false;
+  for (int b = 0; b < kBlockBuses; ++b) {
+    if (buses[b].n != last.nChannels[b]) return false;
+    for (int c = 0; c < buses[b].n; ++c) {
+      if (buses[b].Channel(c) != last.channels[b][c]) return false;
     }
-    return true;
-  };
-  // Compared word by word as they are read: most blocks match, and stop at none.
-  int matched = 0;
-  const bool same = forEachWord([&](uintptr_t word) { return mLastAttach.Matches(matched++, word); }) &&
-                    mLastAttach.Count() == matched;
-  if (same && RestoreAttachedBuffers()) return;
+  }
+  return true;
+}
 
-  const auto attachInputs = [&](const Bus& bus, int firstChannel, int maxChannels) {
+template <class T>
+void IPlugVST3::AttachBuffers(const BlockBus<T> (&buses)[kBlockBuses], int nFrames) {
+  const int mainChannels = NInChannels() - mMaxScChans;
+  // Each channel is set once per block; those the block does not bring are
+  // disconnected.
+  const auto attachInputs = [&](const BlockBus<T>& bus, int firstChannel, int maxChannels) {
     SetInputChannelConnections(firstChannel, bus.n, true);
     if (bus.n > 0) AttachInputBuffers(firstChannel, bus.n, bus.buffers, nFrames);
     SetInputChannelConnections(firstChannel + bus.n, maxChannels - bus.n, false);
     AttachInputBuffers(firstChannel + bus.n, maxChannels - bus.n, static_cast<T**>(nullptr), nFrames);
   };
-  attachInputs(main, 0, mainChannels);
-  attachInputs(sc, mainChannels, mMaxScChans);
+  attachInputs(buses[kMainBus], 0, mainChannels);
+  attachInputs(buses[kSideChainBus], mainChannels, mMaxScChans);
+  const BlockBus<T>& out = buses[kOutputBus];
   SetOutputChannelConnections(0, out.n, true);
   if (out.n > 0) AttachOutputBuffers(0, out.n, out.buffers, nFrames);
   SetOutputChannelConnections(out.n, NOutChannels() - out.n, false);
   AttachOutputBuffers(out.n, NOutChannels() - out.n, static_cast<T**>(nullptr), nFrames);
   KeepAttachedBuffers(sizeof(T) == sizeof(float));
-  mLastAttach = BlockKey();
-  forEachWord([&](uintptr_t word) { return mLastAttach.Add(word); });
+
+  AttachedBlock& last = mLastAttach;
+  last.valid = true;
+  last.sampleBytes = sizeof(T);
+  last.frames = nFrames;
+  for (int b = 0; b < kBlockBuses; ++b) {
+    last.valid = last.valid && buses[b].n <= AttachedBlock::kMaxChannels;
+    last.nChannels[b] = buses[b].n;
+    for (int c = 0; c < buses[b].n && c < AttachedBlock::kMaxChannels; ++c) last.channels[b][c] = buses[b].Channel(c);
+  }
 }
 
 void IPlugVST3::ApplyParameterChanges(IParameterChanges* changes) {

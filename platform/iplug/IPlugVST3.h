@@ -67,6 +67,7 @@ class IPlugVST3 : public IPlugBase, public Steinberg::Vst::SingleComponentEffect
 
   //--- IPlugBase
   bool GetTime(ITimeInfo* timeInfo) override;
+  bool IsTransportRunning() override;
   void BeginInformHostOfParamChange(int idx) override;
   void InformHostOfParamChange(int idx, double normalizedValue) override;
   void EndInformHostOfParamChange(int idx) override;
@@ -90,37 +91,38 @@ class IPlugVST3 : public IPlugBase, public Steinberg::Vst::SingleComponentEffect
   void ApplyParameterChanges(Steinberg::Vst::IParameterChanges* changes);
   // Stores a host value (already bounded); false for an unknown id.
   bool SetHostParameter(ParamID tag, ParamValue value);
-  // Attaches the block's buses as the base's channels.
+  // A block's main input, side-chain and output bus as an attach reads them:
+  // its own buffers tell what is connected, and channels beyond those
+  // declared are left out.
+  enum { kMainBus, kSideChainBus, kOutputBus, kBlockBuses };
   template <class T>
-  void AttachBuffers(Steinberg::Vst::ProcessData& data);
-
-  // What an attach reads of a block: sample size, frame count and the host
-  // pointer of every channel it attaches. A block that brings the same is
-  // attached by restoring what the last attach made.
-  class BlockKey {
-   public:
-    // An invalid key equals none, itself included.
-    explicit BlockKey(bool valid = true) : mCount(valid ? 0 : -1) {}
-    // False, leaving the key invalid, when it outgrew its words.
-    bool Add(uintptr_t word) {
-      if (mCount >= 0 && mCount < kMaxWords) {
-        mWords[mCount++] = word;
-        return true;
-      }
-      mCount = -1;
-      return false;
-    }
-    // Word i of a valid key is word.
-    bool Matches(int i, uintptr_t word) const { return i < mCount && mWords[i] == word; }
-    int Count() const { return mCount; }
-
-   private:
-    static constexpr int kMaxWords = 16;
-    int mCount;
-    // Only the first mCount are set.
-    uintptr_t mWords[kMaxWords];
+  struct BlockBus {
+    int n;
+    T** buffers;
+    const void* Channel(int c) const { return buffers ? buffers[c] : nullptr; }
   };
-  BlockKey mLastAttach{false};
+  template <class T>
+  void ReadBuses(const Steinberg::Vst::ProcessData& data, BlockBus<T> (&buses)[kBlockBuses]) const;
+  // The block brings what the last attach read.
+  template <class T>
+  bool IsLastAttach(const BlockBus<T> (&buses)[kBlockBuses], int nFrames) const;
+  // Attaches the buses as the base's channels and keeps what it read.
+  template <class T>
+  void AttachBuffers(const BlockBus<T> (&buses)[kBlockBuses], int nFrames);
+
+  // What an attach read of a block: sample size, frame count, and per bus
+  // the channels it attached and their host pointers. A block that brings
+  // the same is attached by restoring what the last attach made.
+  struct AttachedBlock {
+    // Per bus; a wider one is attached anew in every block.
+    static constexpr int kMaxChannels = 8;
+    bool valid = false;
+    size_t sampleBytes = 0;
+    int frames = 0;
+    int nChannels[kBlockBuses] = {};
+    const void* channels[kBlockBuses][kMaxChannels] = {};
+  };
+  AttachedBlock mLastAttach;
   template <class T>
   void ProcessBlock(Steinberg::Vst::ProcessData& data);
   // Reads exactly the size of the current state from the stream into the
