@@ -174,9 +174,11 @@ void PlugIO::UpdateLatency(IPlugBase* plug, int nativeBufferSize, int nativeLate
 }
 
 void PlugIO::InformHostAndGui(IPlugBase* plug, int paramIdx) {
+  const IParam* param = plug->GetParam(paramIdx);
+  if (!param) return;
+  const double normalized = param->GetNormalized();
   plug->BeginInformHostOfParamChange(paramIdx);
-  if (plug->mGraphics)
-    plug->mGraphics->SetParameterFromPlug(paramIdx, plug->GetParam(paramIdx)->GetNormalized(), true);
-  plug->InformHostOfParamChange(paramIdx, plug->GetParam(paramIdx)->GetNormalized());
+  if (plug->mGraphics) plug->mGraphics->SetParameterFromPlug(paramIdx, normalized, true);
+  plug->InformHostOfParamChange(paramIdx, normalized);
   plug->EndInformHostOfParamChange(paramIdx);
 }

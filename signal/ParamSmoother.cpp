@@ -27,6 +27,7 @@ void ParamSmoother::ResetToValue(double value) {
   mPrevValueSet = true;
   mIsStable = false;
   mJumpToTarget = true;
+  mSettled = false;
 }
 
 void ParamSmoother::Reset() {
@@ -34,6 +35,10 @@ void ParamSmoother::Reset() {
   mIsStable = false;
   mTargetValue = mCurrentValue = 0.0;
   mJumpToTarget = true;
+  mSettled = false;
 }
 
-void ParamSmoother::SetSmoothCoeff(double coeff) { mSmoothCoeff = coeff; }
+void ParamSmoother::SetSmoothCoeff(double coeff) {
+  mSmoothCoeff = coeff;
+  mSettled = false;
+}

@@ -28,6 +28,7 @@ class ParamSmoother {
   double GetCurrentValue() const { return mCurrentValue; }
   void SetTargetValue(double value) {
     mTargetValue = value;
+    mSettled = false;
     if (mJumpToTarget) mCurrentValue = value;
   }
   void ResetToValue(double value);
@@ -59,11 +60,19 @@ class ParamSmoother {
   bool mJumpToTarget;
   // 10^-mPrecision; the precision never changes after construction.
   double mThreshold;
+  // The last block ended on a target that is the step rule's fixed point:
+  // until something changes the state, every step gives that target.
+  bool mSettled = false;
 };
 
 template <class Ramp, class Hold>
 void ParamSmoother::Process(int nFrames, Ramp&& ramp, Hold&& hold) {
   if (nFrames <= 0) return;
+  // A held gain, block after block: nothing to step.
+  if (mSettled) {
+    hold(0, nFrames, mTargetValue);
+    return;
+  }
   const double t = mTargetValue;
   const double k = mSmoothCoeff;
   const double threshold = mThreshold;
@@ -108,4 +117,5 @@ void ParamSmoother::Process(int nFrames, Ramp&& ramp, Hold&& hold) {
   mIsStable = stable;
   mPrevValueSet = true;
   mJumpToTarget = false;
+  mSettled = stable && targetHolds;
 }

@@ -307,7 +307,8 @@ ParamValue PLUGIN_API IPlugVST3::getParamNormalized(ParamID tag) {
   if (tag == kBypassParam) return GetIsBypassed() ? 1.0 : 0.0;
   if (tag == kPresetParam)
     return NPresets() > 0 ? static_cast<double>(GetCurrentPresetIdx()) / NPresets() : 0.0;
-  if (tag < static_cast<ParamID>(NParams())) return GetParam(static_cast<int>(tag))->GetNormalized();
+  IParam* param = tag < static_cast<ParamID>(NParams()) ? GetParam(static_cast<int>(tag)) : nullptr;
+  if (param) return param->GetNormalized();
   return SingleComponentEffect::getParamNormalized(tag);
 }
 
