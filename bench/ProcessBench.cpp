@@ -1,7 +1,8 @@
 // What the plug-in costs a host, beside baselines that do the same work
 // without any of our classes:
 //   - the process call of the loaded bundle, held and automated gain, against
-//     one-pass loops straight on the host's buffers: a constant gain (each
+//     one-pass loops straight on the buffers of a host block like the
+//     plug-in's (the same sizes, laid out alike in memory): a constant gain (each
 //     sample multiplied in double and rounded to the host's type: what a
 //     settled gain needs) and the smoother's recurrence written inline,
 //     stepped once per frame (the same maths); and against the same two loops
@@ -407,8 +408,14 @@ void RegisterCases() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // Repetitions of all cases interleave, so that a slow spell of a noisy
+  // machine spreads over every case instead of one; a later flag may say otherwise.
+  std::vector<char*> args(argv, argv + argc);
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave);
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
   RegisterCases();
   MedianTable table;
   benchmark::RunSpecifiedBenchmarks(&table);

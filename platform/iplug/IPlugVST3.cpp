@@ -36,13 +36,13 @@ bool IsMonoOrStereo(SpeakerArrangement arrangement) {
 }
 
 template <class T>
-T** ChannelBuffers(AudioBusBuffers& bus);
+T** ChannelBuffers(const AudioBusBuffers& bus);
 template <>
-float** ChannelBuffers<float>(AudioBusBuffers& bus) {
+float** ChannelBuffers<float>(const AudioBusBuffers& bus) {
   return bus.channelBuffers32;
 }
 template <>
-double** ChannelBuffers<double>(AudioBusBuffers& bus) {
+double** ChannelBuffers<double>(const AudioBusBuffers& bus) {
   return bus.channelBuffers64;
 }
 
@@ -86,6 +86,8 @@ tresult PLUGIN_API IPlugVST3::initialize(FUnknown* context) {
 
 tresult PLUGIN_API IPlugVST3::terminate() {
   WDL_MutexLock lock(&mMutex);
+  // The buses go.
+  mLastAttach.valid = false;
   return SingleComponentEffect::terminate();
 }
 
@@ -102,6 +104,8 @@ void IPlugVST3::AddParameters() {
 
 void IPlugVST3::MakeBuses(SpeakerArrangement in, SpeakerArrangement sc, SpeakerArrangement out,
                           const char* inLabel, const char* scLabel, const char* outLabel) {
+  // What a block's buses mean to an attach changes with them.
+  mLastAttach.valid = false;
   removeAudioBusses();
   String128 name;
   if (in != SpeakerArr::kEmpty) {
@@ -192,37 +196,54 @@ tresult PLUGIN_API IPlugVST3::process(ProcessData& data) {
 
 template <class T>
 void IPlugVST3::ProcessBlock(ProcessData& data) {
-  BlockBus<T> buses[kBlockBuses];
-  ReadBuses(data, buses);
-  if (!IsLastAttach(buses, data.numSamples) || !RestoreAttachedBuffers()) AttachBuffers(buses, data.numSamples);
-  if (GetIsBypassed()) {
-    PassThroughBuffers(T(0), data.numSamples);
-  } else {
-    ProcessBuffers(T(0), data.numSamples);
+  const int nFrames = data.numSamples;
+  if (!IsLastAttach<T>(data) || !RestoreAttachedBuffers()) {
+    BlockBus<T> buses[kBlockBuses];
+    ReadBuses(data, buses);
+    AttachBuffers(buses, nFrames);
+    KeepAttach(data, buses);
   }
+  if (GetIsBypassed()) {
+    PassThroughBuffers(T(0), nFrames);
+  } else {
+    ProcessBuffers(T(0), nFrames);
+  }
+}
+
+AudioBusBuffers* IPlugVST3::HostBus(const ProcessData& data, int bus) {
+  AudioBusBuffers* list = bus == kOutputBus ? data.outputs : data.inputs;
+  const int32 numBuses = bus == kOutputBus ? data.numOutputs : data.numInputs;
+  const int32 index = bus == kSideChainBus ? 1 : 0;
+  return list && index < numBuses ? &list[index] : nullptr;
 }
 
 template <class T>
 void IPlugVST3::ReadBuses(const ProcessData& data, BlockBus<T> (&buses)[kBlockBuses]) const {
-  const auto given = [](AudioBusBuffers* list, int32 numBuses, size_t known, int32 busIdx, int maxChannels) {
-    if (!list || busIdx >= numBuses || busIdx >= static_cast<int32>(known)) return BlockBus<T>{0, nullptr};
-    const int n = list[busIdx].numChannels;
+  const auto given = [&](int bus, size_t known, int maxChannels) {
+    AudioBusBuffers* host = HostBus(data, bus);
+    if (!host || (bus == kSideChainBus ? 1u : 0u) >= known) return BlockBus<T>{0, nullptr};
+    const int n = host->numChannels;
     const int clipped = n < 0 ? 0 : (n < maxChannels ? n : maxChannels);
-    return BlockBus<T>{clipped, clipped > 0 ? ChannelBuffers<T>(list[busIdx]) : nullptr};
+    return BlockBus<T>{clipped, clipped > 0 ? ChannelBuffers<T>(*host) : nullptr};
   };
-  buses[kMainBus] = given(data.inputs, data.numInputs, audioInputs.size(), 0, NInChannels() - mMaxScChans);
-  buses[kSideChainBus] = given(data.inputs, data.numInputs, audioInputs.size(), 1, mMaxScChans);
-  buses[kOutputBus] = given(data.outputs, data.numOutputs, audioOutputs.size(), 0, NOutChannels());
+  buses[kMainBus] = given(kMainBus, audioInputs.size(), NInChannels() - mMaxScChans);
+  buses[kSideChainBus] = given(kSideChainBus, audioInputs.size(), mMaxScChans);
+  buses[kOutputBus] = given(kOutputBus, audioOutputs.size(), NOutChannels());
 }
 
 template <class T>
-bool IPlugVST3::IsLastAttach(const BlockBus<T> (&buses)[kBlockBuses], int nFrames) const {
+bool IPlugVST3::IsLastAttach(const ProcessData& data) const {
   const AttachedBlock& last = mLastAttach;
-  if (!last.valid || last.sampleBytes != sizeof(T) || last.frames != nFrames) return false;
+  if (!last.valid || last.sampleBytes != sizeof(T) || last.frames != data.numSamples) return false;
   for (int b = 0; b < kBlockBuses; ++b) {
-    if (buses[b].n != last.nChannels[b]) return false;
-    for (int c = 0; c < buses[b].n; ++c) {
-      if (buses[b].Channel(c) != last.channels[b][c]) return false;
+    const AttachedBlock::Bus& kept = last.buses[b];
+    const AudioBusBuffers* host = HostBus(data, b);
+    if (!host != !kept.given) return false;
+    if (!host || kept.n == 0) continue;
+    if (host->numChannels != kept.numChannels) return false;
+    T** channels = ChannelBuffers<T>(*host);
+    for (int c = 0; c < kept.n; ++c) {
+      if ((channels ? channels[c] : nullptr) != kept.channels[c]) return false;
     }
   }
   return true;
@@ -247,15 +268,24 @@ void IPlugVST3::AttachBuffers(const BlockBus<T> (&buses)[kBlockBuses], int nFram
   SetOutputChannelConnections(out.n, NOutChannels() - out.n, false);
   AttachOutputBuffers(out.n, NOutChannels() - out.n, static_cast<T**>(nullptr), nFrames);
   KeepAttachedBuffers(sizeof(T) == sizeof(float));
+}
 
+template <class T>
+void IPlugVST3::KeepAttach(const ProcessData& data, const BlockBus<T> (&buses)[kBlockBuses]) {
   AttachedBlock& last = mLastAttach;
   last.valid = true;
   last.sampleBytes = sizeof(T);
-  last.frames = nFrames;
+  last.frames = data.numSamples;
   for (int b = 0; b < kBlockBuses; ++b) {
-    last.valid = last.valid && buses[b].n <= AttachedBlock::kMaxChannels;
-    last.nChannels[b] = buses[b].n;
-    for (int c = 0; c < buses[b].n && c < AttachedBlock::kMaxChannels; ++c) last.channels[b][c] = buses[b].Channel(c);
+    AttachedBlock::Bus& kept = last.buses[b];
+    const AudioBusBuffers* host = HostBus(data, b);
+    kept.given = host != nullptr;
+    kept.numChannels = host ? host->numChannels : 0;
+    kept.n = buses[b].n;
+    last.valid = last.valid && kept.n <= AttachedBlock::kMaxChannels;
+    for (int c = 0; c < kept.n && c < AttachedBlock::kMaxChannels; ++c) {
+      kept.channels[c] = buses[b].buffers ? buses[b].buffers[c] : nullptr;
+    }
   }
 }
 

@@ -99,29 +99,39 @@ class IPlugVST3 : public IPlugBase, public Steinberg::Vst::SingleComponentEffect
   struct BlockBus {
     int n;
     T** buffers;
-    const void* Channel(int c) const { return buffers ? buffers[c] : nullptr; }
   };
+  // The host's buffers of that bus, or null when the block brings none.
+  static Steinberg::Vst::AudioBusBuffers* HostBus(const Steinberg::Vst::ProcessData& data, int bus);
   template <class T>
   void ReadBuses(const Steinberg::Vst::ProcessData& data, BlockBus<T> (&buses)[kBlockBuses]) const;
-  // The block brings what the last attach read.
-  template <class T>
-  bool IsLastAttach(const BlockBus<T> (&buses)[kBlockBuses], int nFrames) const;
-  // Attaches the buses as the base's channels and keeps what it read.
+  // Attaches the buses as the base's channels.
   template <class T>
   void AttachBuffers(const BlockBus<T> (&buses)[kBlockBuses], int nFrames);
 
-  // What an attach read of a block: sample size, frame count, and per bus
-  // the channels it attached and their host pointers. A block that brings
-  // the same is attached by restoring what the last attach made.
+  // What an attach read of a block, as the host gave it: sample size, frame
+  // count, and per bus whether it came, its channel count and the host
+  // pointers of the channels attached. A block that brings the same, while
+  // the buses stay as they were, is attached by restoring what the last
+  // attach made.
   struct AttachedBlock {
     // Per bus; a wider one is attached anew in every block.
     static constexpr int kMaxChannels = 8;
+    struct Bus {
+      bool given = false;
+      Steinberg::int32 numChannels = 0;
+      int n = 0;
+      const void* channels[kMaxChannels] = {};
+    };
     bool valid = false;
     size_t sampleBytes = 0;
     int frames = 0;
-    int nChannels[kBlockBuses] = {};
-    const void* channels[kBlockBuses][kMaxChannels] = {};
+    Bus buses[kBlockBuses];
   };
+  template <class T>
+  void KeepAttach(const Steinberg::Vst::ProcessData& data, const BlockBus<T> (&buses)[kBlockBuses]);
+  // The block brings what the last attach read.
+  template <class T>
+  bool IsLastAttach(const Steinberg::Vst::ProcessData& data) const;
   AttachedBlock mLastAttach;
   template <class T>
   void ProcessBlock(Steinberg::Vst::ProcessData& data);

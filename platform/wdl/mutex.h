@@ -1,27 +1,64 @@
 #pragma once
-// The kit's lock: a recursive pthread mutex, so that a thread that holds it
-// may enter it again (the plug-in and editor locks are re-entered by design).
+// The kit's lock. Recursive: a thread that holds it may enter it again (the
+// plug-in and editor locks are re-entered by design). The audio thread takes
+// the plug-in lock in every block, so entering and leaving a free lock are
+// one atomic operation each, with no call into the C library beyond asking
+// which thread this is; a thread that finds it held sleeps in the kernel
+// (a futex) until the holder leaves.
 
+#include <linux/futex.h>
 #include <pthread.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
 
 class WDL_Mutex {
  public:
-  WDL_Mutex() {
-    pthread_mutexattr_t attributes;
-    pthread_mutexattr_init(&attributes);
-    pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_RECURSIVE);
-    pthread_mutex_init(&mMutex, &attributes);
-    pthread_mutexattr_destroy(&attributes);
-  }
-  ~WDL_Mutex() { pthread_mutex_destroy(&mMutex); }
+  WDL_Mutex() = default;
   WDL_Mutex(const WDL_Mutex&) = delete;
   WDL_Mutex& operator=(const WDL_Mutex&) = delete;
 
-  void Enter() { pthread_mutex_lock(&mMutex); }
-  void Leave() { pthread_mutex_unlock(&mMutex); }
+  void Enter() {
+    const pthread_t self = pthread_self();
+    // Only the holder can find itself here: it clears the mark before it leaves.
+    if (mOwner.load(std::memory_order_relaxed) == self) {
+      ++mDepth;
+      return;
+    }
+    int expected = kFree;
+    if (!mState.compare_exchange_strong(expected, kHeld, std::memory_order_acquire)) Wait();
+    mOwner.store(self, std::memory_order_relaxed);
+    mDepth = 1;
+  }
+
+  void Leave() {
+    if (--mDepth > 0) return;
+    mOwner.store(kNoOwner, std::memory_order_relaxed);
+    if (mState.exchange(kFree, std::memory_order_release) == kHeldWithWaiters) {
+      syscall(SYS_futex, StateWord(), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+    }
+  }
 
  private:
-  pthread_mutex_t mMutex;
+  enum { kFree, kHeld, kHeldWithWaiters };
+  static constexpr pthread_t kNoOwner = 0;
+
+  // Marks the lock as awaited, then sleeps until a leave wakes this thread;
+  // a woken thread takes it still marked, as others may be sleeping too.
+  void Wait() {
+    while (mState.exchange(kHeldWithWaiters, std::memory_order_acquire) != kFree) {
+      syscall(SYS_futex, StateWord(), FUTEX_WAIT_PRIVATE, kHeldWithWaiters, nullptr, nullptr, 0);
+    }
+  }
+  int* StateWord() { return reinterpret_cast<int*>(&mState); }
+
+  static_assert(sizeof(std::atomic<int>) == sizeof(int) && std::atomic<int>::is_always_lock_free,
+                "the futex word is the atomic itself");
+  std::atomic<int> mState{kFree};
+  std::atomic<pthread_t> mOwner{kNoOwner};
+  // Read and written only by the holder.
+  int mDepth = 0;
 };
 
 class WDL_MutexLock {

@@ -5,8 +5,11 @@
 #include "platform/wdl/ptrlist.h"
 #include "platform/wdl/wdlstring.h"
 
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <thread>
+#include <vector>
 
 TEST(WdlTypedBufTest, ResizeKeepsContentsAndReportsTheSize) {
   WDL_TypedBuf<double> buf;
@@ -138,4 +141,43 @@ TEST(WdlMutexTest, IsRecursiveAndExcludesOtherThreads) {
   work();
   other.join();
   EXPECT_EQ(counter, 20000);
+}
+
+TEST(WdlMutexTest, AThreadThatFindsItHeldWaitsUntilTheHolderLeavesEveryLevel) {
+  WDL_Mutex mutex;
+  std::atomic<bool> entered{false};
+  mutex.Enter();
+  mutex.Enter();
+  std::thread waiter([&] {
+    WDL_MutexLock lock(&mutex);
+    entered = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(entered);
+  mutex.Leave();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(entered) << "left once of twice, the lock is still held";
+  mutex.Leave();
+  waiter.join();
+  EXPECT_TRUE(entered);
+}
+
+TEST(WdlMutexTest, ManyThreadsQueuedOnItAllGetIn) {
+  WDL_Mutex mutex;
+  int counter = 0;
+  std::vector<std::thread> threads;
+  mutex.Enter();
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 2000; ++i) {
+        WDL_MutexLock lock(&mutex);
+        ++counter;
+      }
+    });
+  }
+  // Every thread finds it held and sleeps; one leave must wake them in turn.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  mutex.Leave();
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(counter, 16000);
 }

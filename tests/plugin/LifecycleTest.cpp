@@ -103,6 +103,27 @@ INSTANTIATE_TEST_SUITE_P(
                S::kProcessing, S::kProcess, S::kStopProcessing, S::kDeactivate, S::kTerminate}}),
     [](const ::testing::TestParamInfo<Order>& info) { return std::string(info.param.name); });
 
+// A host must not process after terminate; one that does meets a plug-in
+// without buses, whatever the last block before it brought.
+TEST_F(PluginTest, ABlockAfterTerminateLeavesTheHostsBuffersAlone) {
+  for (SymbolicSampleSizes size : {kSample32, kSample64}) {
+    SCOPED_TRACE(size == kSample32 ? "32-bit" : "64-bit");
+    auto plug = MakeStarted(2, size);
+    ConsumeFade(*plug, size, 2);
+    ProcessBlock block(size, 2, 2, 64);
+    block.FillInputsWithNoise(0.5);
+    ASSERT_EQ(plug->Process(block), kResultOk);
+    ASSERT_EQ(plug->Process(block), kResultOk);
+    ASSERT_EQ(plug->Terminate(), kResultOk);
+    block.FillOutput(0, 0.25);
+    block.FillOutput(1, 0.25);
+    plug->Process(block);
+    for (int c = 0; c < 2; ++c) {
+      for (int i = 0; i < 64; ++i) ASSERT_EQ(block.Output(c, i), 0.25) << "channel " << c << ", frame " << i;
+    }
+  }
+}
+
 TEST_F(PluginTest, TwoPluginsAreIndependent) {
   auto first = MakeStarted(2, kSample64);
   auto second = MakeStarted(2, kSample64);
