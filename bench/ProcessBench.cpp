@@ -21,8 +21,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -50,16 +52,70 @@ void SetFrameCounter(benchmark::State& state, int frames) {
       benchmark::Counter(frames, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void PlugInProcess(benchmark::State& state, SymbolicSampleSizes sampleSize, bool automated) {
+// A host's stereo block: two inputs and two outputs in one allocation, laid
+// out alike for every case. A channel starts 1 kB past a page multiple from
+// the one before it, so no output starts at an input's offset within a page;
+// there a load would wait for a store to the other buffer, and which case
+// met it would depend on where the heap put each.
+template <class Sample>
+class HostBlock {
+ public:
+  explicit HostBlock(int frames)
+      : mStride((RoundUpToPage(sizeof(Sample) * static_cast<size_t>(frames)) + 1024) / sizeof(Sample)),
+        mStorage(static_cast<Sample*>(std::aligned_alloc(kPage, 4 * mStride * sizeof(Sample)))) {
+    std::mt19937 generator(1);
+    std::uniform_real_distribution<double> noise(-0.5, 0.5);
+    for (int c = 0; c < 2; ++c) {
+      in[c] = mStorage.get() + c * mStride;
+      out[c] = mStorage.get() + (2 + c) * mStride;
+      for (int i = 0; i < frames; ++i) {
+        in[c][i] = static_cast<Sample>(noise(generator));
+        out[c][i] = Sample(0);
+      }
+    }
+    mInputBus.numChannels = mOutputBus.numChannels = 2;
+    if constexpr (sizeof(Sample) == sizeof(float)) {
+      mInputBus.channelBuffers32 = in;
+      mOutputBus.channelBuffers32 = out;
+    } else {
+      mInputBus.channelBuffers64 = in;
+      mOutputBus.channelBuffers64 = out;
+    }
+    mData.processMode = kRealtime;
+    mData.symbolicSampleSize = sizeof(Sample) == sizeof(float) ? kSample32 : kSample64;
+    mData.numSamples = frames;
+    mData.numInputs = mData.numOutputs = 1;
+    mData.inputs = &mInputBus;
+    mData.outputs = &mOutputBus;
+  }
+  ProcessData& Data() { return mData; }
+
+  Sample* in[2];
+  Sample* out[2];
+
+ private:
+  static constexpr size_t kPage = 4096;
+  static size_t RoundUpToPage(size_t bytes) { return (bytes + kPage - 1) / kPage * kPage; }
+  struct Free {
+    void operator()(Sample* p) const { std::free(p); }
+  };
+  size_t mStride;
+  std::unique_ptr<Sample, Free> mStorage;
+  AudioBusBuffers mInputBus{}, mOutputBus{};
+  ProcessData mData{};
+};
+
+template <class Sample>
+void PlugInProcess(benchmark::State& state, bool automated) {
   const int frames = static_cast<int>(state.range(0));
   cvmtest::PluginModule module;
   cvmtest::PluginInstance plug(module);
+  const SymbolicSampleSizes sampleSize = sizeof(Sample) == sizeof(float) ? kSample32 : kSample64;
   if (!plug.IsCreated() || !plug.Start(44100.0, frames, sampleSize)) {
     state.SkipWithError("the plug-in could not be started");
     return;
   }
-  cvmtest::ProcessBlock block(sampleSize, 2, 2, frames);
-  block.FillInputsWithNoise(0.5);
+  HostBlock<Sample> block(frames);
   cvmtest::ParameterChanges high, low, none;
   high.Add(kGainParam, 0, kRampHigh);
   low.Add(kGainParam, 0, kRampLow);
@@ -75,28 +131,18 @@ void PlugInProcess(benchmark::State& state, SymbolicSampleSizes sampleSize, bool
   SetFrameCounter(state, frames);
 }
 
-// The host's stereo buffers, those that the plug-in's case gets (so that both
-// meet the same memory layout), and the 64-bit copies that a gain stage works on.
+// The host's stereo buffers, laid out as the plug-in's case gets them, and
+// the 64-bit copies that a gain stage works on.
 template <class Sample>
 struct PlainBuffers {
-  explicit PlainBuffers(size_t frames)
-      : block(sizeof(Sample) == sizeof(float) ? kSample32 : kSample64, 2, 2, static_cast<int32>(frames)) {
-    block.FillInputsWithNoise(0.5);
-    const ProcessData& data = block.Data();
+  explicit PlainBuffers(size_t frames) : block(static_cast<int>(frames)) {
     for (int c = 0; c < 2; ++c) {
-      hostIn[c] = HostChannel(data.inputs[0], c);
-      hostOut[c] = HostChannel(data.outputs[0], c);
+      hostIn[c] = block.in[c];
+      hostOut[c] = block.out[c];
       copies[c].resize(frames);
       copies[2 + c].resize(frames);
       in[c] = copies[c].data();
       out[c] = copies[2 + c].data();
-    }
-  }
-  static Sample* HostChannel(const AudioBusBuffers& bus, int c) {
-    if constexpr (sizeof(Sample) == sizeof(float)) {
-      return bus.channelBuffers32[c];
-    } else {
-      return bus.channelBuffers64[c];
     }
   }
   void CopyIn() {
@@ -114,7 +160,7 @@ struct PlainBuffers {
     benchmark::DoNotOptimize(hostOut[1]);
     benchmark::ClobberMemory();
   }
-  cvmtest::ProcessBlock block;
+  HostBlock<Sample> block;
   Sample* hostIn[2];
   Sample* hostOut[2];
   std::vector<double> copies[4];
@@ -369,13 +415,12 @@ void RegisterCases() {
   };
   for (SymbolicSampleSizes size : {kSample32, kSample64}) {
     const std::string bits = size == kSample32 ? "32bit" : "64bit";
-    for (bool automated : {false, true}) {
-      sizes(benchmark::RegisterBenchmark(
-          ("plugin/" + bits + (automated ? "/automated" : "/held")).c_str(),
-          [size, automated](benchmark::State& s) { PlugInProcess(s, size, automated); }));
-    }
-    const auto baselines = [&](auto sample) {
+    const auto cases = [&](auto sample) {
       using Sample = decltype(sample);
+      for (bool automated : {false, true}) {
+        sizes(benchmark::RegisterBenchmark(("plugin/" + bits + (automated ? "/automated" : "/held")).c_str(),
+                                           [automated](benchmark::State& s) { PlugInProcess<Sample>(s, automated); }));
+      }
       sizes(benchmark::RegisterBenchmark(("one_pass_constant_gain/" + bits).c_str(),
                                          ConstantGainLoop<Sample, true>));
       sizes(benchmark::RegisterBenchmark(("one_pass_recurrence/" + bits).c_str(),
@@ -384,9 +429,9 @@ void RegisterCases() {
       sizes(benchmark::RegisterBenchmark(("recurrence/" + bits).c_str(), RecurrenceLoop<Sample, false>));
     };
     if (size == kSample32) {
-      baselines(0.0f);
+      cases(0.0f);
     } else {
-      baselines(0.0);
+      cases(0.0);
     }
   }
   benchmark::RegisterBenchmark("create_instance", CreateInstance)
