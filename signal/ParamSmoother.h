@@ -91,19 +91,21 @@ void ParamSmoother::Process(int nFrames, Ramp&& ramp, Hold&& hold) {
       value = Step(value, false, t, k, threshold, &stable);
       ramp(i++, value);
     }
-    // Leaving the loop when the value snaps keeps the test off the chain of
-    // dependent operations from one frame to the next: it is a branch taken
-    // once per ramp, not a select in every frame.
     while (i < nFrames && !(stable && targetHolds)) {
-      const double next = Blend(value, t, k);
-      if (Settles(value, next, threshold)) {
-        value = t;
-        stable = true;
-        ramp(i++, value);
-        continue;
-      }
-      value = next;
+      // Leaving this loop when the value snaps keeps the test off the chain
+      // of dependent operations from one frame to the next: it is a branch
+      // taken once per ramp, not a select in every frame, and the loop has
+      // one ramp call to keep tight.
+      // Either a frame that does not snap follows, or the snap below.
       stable = false;
+      double next;
+      while (i < nFrames && !Settles(value, next = Blend(value, t, k), threshold)) {
+        value = next;
+        ramp(i++, value);
+      }
+      if (i == nFrames) break;
+      value = t;
+      stable = true;
       ramp(i++, value);
     }
   }
