@@ -65,7 +65,16 @@ namespace {
 // with no channel the smoother still steps. A float sample is multiplied in
 // double and rounded once, as a 64-bit copy of it would be.
 template <int NChannels, class Sample>
-void ApplyGain(ParamSmoother* smoother, Sample* const* in, Sample* const* out, int nFrames) {
+void ApplyGain(ParamSmoother* smoother, Sample* const* inputs, Sample* const* outputs, int nFrames) {
+  // The channel pointers in locals: a 64-bit sample stored through one must
+  // not make every frame read them again.
+  constexpr int kSlots = NChannels > 0 ? NChannels : 1;
+  Sample* in[kSlots] = {};
+  Sample* out[kSlots] = {};
+  for (int c = 0; c < NChannels; ++c) {
+    in[c] = inputs[c];
+    out[c] = outputs[c];
+  }
   smoother->Process(
       nFrames,
       [&](int i, double gain) {
