@@ -92,12 +92,12 @@ void ParamSmoother::Process(int nFrames, Ramp&& ramp, Hold&& hold) {
       ramp(i++, value);
     }
     while (i < nFrames && !(stable && targetHolds)) {
+      // Either a frame that does not snap follows, or the snap below.
+      stable = false;
       // Leaving this loop when the value snaps keeps the test off the chain
       // of dependent operations from one frame to the next: it is a branch
       // taken once per ramp, not a select in every frame, and the loop has
       // one ramp call to keep tight.
-      // Either a frame that does not snap follows, or the snap below.
-      stable = false;
       double next;
       while (i < nFrames && !Settles(value, next = Blend(value, t, k), threshold)) {
         value = next;
