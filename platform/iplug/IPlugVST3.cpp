@@ -239,8 +239,10 @@ bool IPlugVST3::IsLastAttach(const ProcessData& data) const {
     const AttachedBlock::Bus& kept = last.buses[b];
     const AudioBusBuffers* host = HostBus(data, b);
     if (!host != !kept.given) return false;
-    if (!host || kept.n == 0) continue;
+    if (!host) continue;
+    // A bus that had no channel attached may bring some now.
     if (host->numChannels != kept.numChannels) return false;
+    if (kept.n == 0) continue;
     T** channels = ChannelBuffers<T>(*host);
     for (int c = 0; c < kept.n; ++c) {
       if ((channels ? channels[c] : nullptr) != kept.channels[c]) return false;

@@ -171,6 +171,20 @@ TEST_P(ProcessTest, NoInputChannelLeavesTheOutputsAndTheSmootherAlone) {
   EXPECT_NEAR(next->Output(0, 0), expected, Tolerance(GetParam(), expected));
 }
 
+// The same buffers, frame count and pointers: only the channel count tells
+// the second block from the first.
+TEST_P(ProcessTest, AnInputBusThatGetsItsChannelsBackIsProcessedAgain) {
+  auto block = MarkedBlock(16);
+  ProcessData& data = block->Data();
+  data.inputs[0].numChannels = 0;
+  ASSERT_EQ(mPlug->Processor()->process(data), kResultOk);
+  for (int c = 0; c < 2; ++c) EXPECT_EQ(block->Output(c, 15), 0.125);
+  data.inputs[0].numChannels = 2;
+  ASSERT_EQ(mPlug->Processor()->process(data), kResultOk);
+  const double factor = GainFactor(6.0);
+  for (int c = 0; c < 2; ++c) EXPECT_NEAR(block->Output(c, 15), factor, Tolerance(GetParam(), factor));
+}
+
 TEST_P(ProcessTest, MonoBlockOnStereoBusesComputesChannelZeroOnly) {
   ProcessBlock block(GetParam(), 1, 1, 16);
   block.FillInput(0, 1.0);
