@@ -144,7 +144,6 @@ Murrel::HostPlan Murrel::PlanHostBuffers(Sample** inputs, Sample** outputs, int 
   // Side-chain copies change the connections from block to block.
   plan.valid = mMaxScChans == 0;
   plan.generation = GetAttachGeneration();
-  plan.sampleBytes = sizeof(Sample);
   plan.direct = true;
   Sample* inPair[2];
   Sample* scPair[2];
@@ -180,8 +179,7 @@ Murrel::HostPlan Murrel::PlanHostBuffers(Sample** inputs, Sample** outputs, int 
 
 template <class Sample>
 bool Murrel::ProcessHostBuffers(Sample** inputs, Sample** outputs, int nFrames) {
-  if (!mHostPlan.valid || mHostPlan.generation != GetAttachGeneration() ||
-      mHostPlan.sampleBytes != sizeof(Sample)) {
+  if (!mHostPlan.valid || mHostPlan.generation != GetAttachGeneration()) {
     mHostPlan = PlanHostBuffers(inputs, outputs, nFrames);
   }
   const HostPlan& plan = mHostPlan;

@@ -33,11 +33,11 @@ class Murrel : public IPlugVST3 {
   bool ProcessHostBuffers(Sample** inputs, Sample** outputs, int nFrames);
 
   // What ProcessHostBuffers finds in a block's buffers; it holds while the
-  // kit attaches the same ones.
+  // kit attaches the same ones (a block of the other sample size is attached
+  // anew, so the generation tells that too).
   struct HostPlan {
     bool valid = false;
     unsigned generation = 0;
-    size_t sampleBytes = 0;
     // False: the buffers overlap in a way that only copies resolve.
     bool direct = false;
     // False: no input or no output, or no frame: the smoother makes no step.

@@ -180,13 +180,12 @@ void IPlugBase::KeepAttachedBuffers(bool floatBlock) {
                 mKeptOutData.GetSize() == mOutData.GetSize();
   mAttachIntact = mAttachKept;
   if (!mAttachKept) return;
-  std::memcpy(mKeptInData.Get(), mInData.Get(), sizeof(double*) * static_cast<size_t>(mInData.GetSize()));
-  std::memcpy(mKeptOutData.Get(), mOutData.Get(), sizeof(double*) * static_cast<size_t>(mOutData.GetSize()));
+  std::copy(mInData.Get(), mInData.Get() + mInData.GetSize(), mKeptInData.Get());
+  std::copy(mOutData.Get(), mOutData.Get() + mOutData.GetSize(), mKeptOutData.Get());
 }
 
 void IPlugBase::PutBackAttachedBuffers() {
   mAttachIntact = true;
-  // A few pointers: copied in place rather than by a call.
   std::copy(mKeptInData.Get(), mKeptInData.Get() + mKeptInData.GetSize(), mInData.Get());
   std::copy(mKeptOutData.Get(), mKeptOutData.Get() + mKeptOutData.GetSize(), mOutData.Get());
   OutChannel* const* outChannels = mOutChannels.GetList();

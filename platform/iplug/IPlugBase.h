@@ -266,7 +266,8 @@ class IPlugBase {
   void KeepAttachedBuffers(bool floatBlock);
   // Attaches a block whose host buffers and size are those of the kept
   // attach: puts back the kept pointers (a plug-in may null some in a block)
-  // and starts the outputs' block state afresh. False when nothing is kept
+  // and starts the outputs' block state afresh, unless a block taken in one
+  // pass left both as they were. False when nothing is kept
   // (set-up remakes the scratch buffers) or the block must copy the host's
   // outputs in, which only a full attach does.
   bool RestoreAttachedBuffers() {

@@ -4,8 +4,6 @@
 // point) and the plug-in base. The host sees the plug-in's parameters under
 // their indices, plus "Bypass" and "Preset".
 
-#include <cstdint>
-
 #include "platform/iplug/IPlugBase.h"
 #include "platform/vst3/singlecomponenteffect.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
