@@ -137,8 +137,6 @@ template <class Sample>
 struct PlainBuffers {
   explicit PlainBuffers(size_t frames) : block(static_cast<int>(frames)) {
     for (int c = 0; c < 2; ++c) {
-      hostIn[c] = block.in[c];
-      hostOut[c] = block.out[c];
       copies[c].resize(frames);
       copies[2 + c].resize(frames);
       in[c] = copies[c].data();
@@ -147,22 +145,21 @@ struct PlainBuffers {
   }
   void CopyIn() {
     for (int c = 0; c < 2; ++c)
-      for (size_t i = 0; i < copies[c].size(); ++i) in[c][i] = hostIn[c][i];
+      for (size_t i = 0; i < copies[c].size(); ++i) in[c][i] = block.in[c][i];
   }
   void CopyOut() {
     for (int c = 0; c < 2; ++c)
-      for (size_t i = 0; i < copies[c].size(); ++i) hostOut[c][i] = static_cast<Sample>(out[c][i]);
+      for (size_t i = 0; i < copies[c].size(); ++i) block.out[c][i] = static_cast<Sample>(out[c][i]);
     Publish();
   }
   // The host reads its outputs.
   void Publish() {
-    benchmark::DoNotOptimize(hostOut[0]);
-    benchmark::DoNotOptimize(hostOut[1]);
+    benchmark::DoNotOptimize(block.out[0]);
+    benchmark::DoNotOptimize(block.out[1]);
     benchmark::ClobberMemory();
   }
+  // The host's buffers: block.in and block.out.
   HostBlock<Sample> block;
-  Sample* hostIn[2];
-  Sample* hostOut[2];
   std::vector<double> copies[4];
   double* in[2];
   double* out[2];
@@ -207,7 +204,7 @@ void ConstantGainLoop(benchmark::State& state) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(gain);
     if (OnePass) {
-      ScaleChannels(gain, b.hostIn, b.hostOut, frames);
+      ScaleChannels(gain, b.block.in, b.block.out, frames);
       b.Publish();
     } else {
       b.CopyIn();
@@ -228,7 +225,7 @@ void RecurrenceLoop(benchmark::State& state) {
     const double target = toHigh ? kRampHighGain : kRampLowGain;
     toHigh = !toHigh;
     if (OnePass) {
-      current = RampChannels(current, target, b.hostIn, b.hostOut, frames);
+      current = RampChannels(current, target, b.block.in, b.block.out, frames);
       b.Publish();
     } else {
       b.CopyIn();
