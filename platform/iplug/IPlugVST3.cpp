@@ -235,18 +235,20 @@ template <class T>
 bool IPlugVST3::IsLastAttach(const ProcessData& data) const {
   const AttachedBlock& last = mLastAttach;
   if (!last.valid || last.sampleBytes != sizeof(T) || last.frames != data.numSamples) return false;
-  for (int b = 0; b < kBlockBuses; ++b) {
-    const AttachedBlock::Bus& kept = last.buses[b];
-    const AudioBusBuffers* host = HostBus(data, b);
-    if (!host != !kept.given) return false;
-    if (!host) continue;
-    // A bus that had no channel attached may bring some now.
-    if (host->numChannels != kept.numChannels) return false;
-    if (kept.n == 0) continue;
-    T** channels = ChannelBuffers<T>(*host);
-    for (int c = 0; c < kept.n; ++c) {
-      if ((channels ? channels[c] : nullptr) != kept.channels[c]) return false;
-    }
+  // Bus by bus, so that where each comes from is known at compile time.
+  return IsLastBus<T>(HostBus(data, kMainBus), last.buses[kMainBus]) &&
+         IsLastBus<T>(HostBus(data, kSideChainBus), last.buses[kSideChainBus]) &&
+         IsLastBus<T>(HostBus(data, kOutputBus), last.buses[kOutputBus]);
+}
+
+template <class T>
+bool IPlugVST3::IsLastBus(const AudioBusBuffers* host, const AttachedBlock::Bus& kept) {
+  // A bus that had no channel attached may bring some now.
+  if ((host ? host->numChannels : AttachedBlock::kNotGiven) != kept.numChannels) return false;
+  if (kept.n == 0) return true;
+  T** channels = ChannelBuffers<T>(*host);
+  for (int c = 0; c < kept.n; ++c) {
+    if ((channels ? channels[c] : nullptr) != kept.channels[c]) return false;
   }
   return true;
 }
@@ -281,8 +283,7 @@ void IPlugVST3::KeepAttach(const ProcessData& data, const BlockBus<T> (&buses)[k
   for (int b = 0; b < kBlockBuses; ++b) {
     AttachedBlock::Bus& kept = last.buses[b];
     const AudioBusBuffers* host = HostBus(data, b);
-    kept.given = host != nullptr;
-    kept.numChannels = host ? host->numChannels : 0;
+    kept.numChannels = host ? host->numChannels : AttachedBlock::kNotGiven;
     kept.n = buses[b].n;
     last.valid = last.valid && kept.n <= AttachedBlock::kMaxChannels;
     for (int c = 0; c < kept.n && c < AttachedBlock::kMaxChannels; ++c) {

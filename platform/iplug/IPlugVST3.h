@@ -107,16 +107,18 @@ class IPlugVST3 : public IPlugBase, public Steinberg::Vst::SingleComponentEffect
   void AttachBuffers(const BlockBus<T> (&buses)[kBlockBuses], int nFrames);
 
   // What an attach read of a block, as the host gave it: sample size, frame
-  // count, and per bus whether it came, its channel count and the host
-  // pointers of the channels attached. A block that brings the same, while
-  // the buses stay as they were, is attached by restoring what the last
-  // attach made.
+  // count, and per bus its channel count (or that it did not come) and the
+  // host pointers of the channels attached. A block that brings the same,
+  // while the buses stay as they were, is attached by restoring what the
+  // last attach made.
   struct AttachedBlock {
     // Per bus; a wider one is attached anew in every block.
     static constexpr int kMaxChannels = 8;
+    // The channel count of a bus the block did not bring. A host that gives
+    // this count gets no channel attached either, so the two may compare equal.
+    static constexpr Steinberg::int32 kNotGiven = -1;
     struct Bus {
-      bool given = false;
-      Steinberg::int32 numChannels = 0;
+      Steinberg::int32 numChannels = kNotGiven;
       int n = 0;
       const void* channels[kMaxChannels] = {};
     };
@@ -130,6 +132,8 @@ class IPlugVST3 : public IPlugBase, public Steinberg::Vst::SingleComponentEffect
   // The block brings what the last attach read.
   template <class T>
   bool IsLastAttach(const Steinberg::Vst::ProcessData& data) const;
+  template <class T>
+  static bool IsLastBus(const Steinberg::Vst::AudioBusBuffers* host, const AttachedBlock::Bus& kept);
   AttachedBlock mLastAttach;
   template <class T>
   void ProcessBlock(Steinberg::Vst::ProcessData& data);
