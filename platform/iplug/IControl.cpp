@@ -75,13 +75,15 @@ bool IControl::OnMouseDblClick(int x, int y, IMouseMod* pMod) {
 }
 
 void IControl::SetValueFromPlug(double value) {
-  if (mDefaultValue.load() < 0.0) mDefaultValue.store(value);
+  // The editor takes a mark and then reads the value: release stores are all
+  // that needs, and they cost the audio thread no locked instruction.
+  if (mDefaultValue.load(std::memory_order_relaxed) < 0.0) mDefaultValue.store(value, std::memory_order_release);
   if (mClamped) value = Bounded(value);
-  if (mValue.load() != value) {
-    mValue.store(value);
+  if (mValue.load(std::memory_order_relaxed) != value) {
+    mValue.store(value, std::memory_order_release);
     // Only the marks: the dirty flag and the displays are the editor thread's.
-    mValueFromPlug.store(true);
-    mDisplaysFromPlug.store(true);
+    mValueFromPlug.store(true, std::memory_order_release);
+    mDisplaysFromPlug.store(true, std::memory_order_release);
   }
 }
 
@@ -90,7 +92,7 @@ void IControl::SetAuxParamValueFromPlug(int auxParamIdx, double value) {
   AuxParam& aux = mAuxParams.Get()[auxParamIdx];
   if (LoadAuxValue(aux) != value) {
     StoreAuxValue(aux, value);
-    mValueFromPlug.store(true);
+    mValueFromPlug.store(true, std::memory_order_release);
   }
 }
 

@@ -142,9 +142,15 @@ void IGraphics::SetParameterFromPlug(int paramIdx, double value, bool normalized
     if (!param) return;
     value = param->GetNormalized(value);
   }
-  for (int i = 0; i < mControls.GetSize(); ++i) {
-    IControl* control = mControls.Get(i);
+  // Every parameter change of every block walks this list, the editor
+  // closed or not: the list is read once, and only controls with
+  // auxiliary parameters are searched for one.
+  IControl* const* controls = mControls.GetList();
+  const int nControls = mControls.GetSize();
+  for (int i = 0; i < nControls; ++i) {
+    IControl* control = controls[i];
     if (control->ParamIdx() == paramIdx) control->SetValueFromPlug(value);
+    if (control->NAuxParams() == 0) continue;
     const int auxParamIdx = control->AuxParamIdx(paramIdx);
     if (auxParamIdx >= 0) control->SetAuxParamValueFromPlug(auxParamIdx, value);
   }

@@ -73,14 +73,16 @@ double IParam::Bound(double plain) const {
   return plain;
 }
 
+// Release stores: other threads only read the value, and the audio thread
+// sets it in every block of an automation.
 void IParam::Set(double plain) {
   if (std::isnan(plain)) return;
-  mValue = Bound(plain);
+  mValue.store(Bound(plain), std::memory_order_release);
 }
 
 void IParam::SetNormalized(double normalized) {
   if (std::isnan(normalized)) return;
-  mValue = GetNonNormalized(normalized);
+  mValue.store(GetNonNormalized(normalized), std::memory_order_release);
 }
 
 double IParam::DBToAmp() const { return std::exp(mValue * kDBToAmpFactor); }
