@@ -113,6 +113,35 @@ bool Unfilter(int filter, uint8_t* row, const uint8_t* above, size_t length) {
   }
 }
 
+// Two pixels' straight channels (R, G, B, A in 16-bit lanes) premultiplied
+// and placed as pixels are (B, G, R, A): LICE_PremultiplyRGBA in each lane.
+__m128i PremultiplyTwo(__m128i straight) {
+  const __m128i alpha =
+      _mm_shufflehi_epi16(_mm_shufflelo_epi16(straight, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+  // c a + 128 and its rounding step stay below 2^16 for c and a up to 255.
+  __m128i t = _mm_add_epi16(_mm_mullo_epi16(straight, alpha), _mm_set1_epi16(128));
+  t = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+  const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+  t = _mm_or_si128(_mm_andnot_si128(alphaLanes, t), _mm_and_si128(alphaLanes, straight));
+  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(t, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
+}
+
+// A row of straight RGBA bytes as premultiplied pixels, four at a time: the
+// knob strip alone has close to a million, decoded while the editor opens.
+void PremultiplyRow(const uint8_t* rgba, LICE_pixel* pixels, size_t n) {
+  size_t x = 0;
+  for (; x + 4 <= n; x += 4) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rgba + x * kBytesPerPixel));
+    const __m128i lo = PremultiplyTwo(_mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+    const __m128i hi = PremultiplyTwo(_mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + x), _mm_packus_epi16(lo, hi));
+  }
+  for (; x < n; ++x) {
+    const uint8_t* p = rgba + x * kBytesPerPixel;
+    pixels[x] = LICE_PremultiplyRGBA(p[0], p[1], p[2], p[3]);
+  }
+}
+
 // Pixels in the memory that their file was inflated into, rows packed;
 // a resize makes it an ordinary memory bitmap.
 class InflatedBitmap : public LICE_IBitmap {
@@ -215,11 +244,7 @@ LICE_IBitmap* LiceDecodeRgbaPng(uint8_t* file, size_t size) {
     uint8_t* row = memory + y * stride + 1;
     if (!Unfilter(row[-1], row, above.data(), rowBytes)) return nullptr;
     std::memcpy(above.data(), row, rowBytes);
-    LICE_pixel* pixels = bitmap->getBits() + size_t{y} * header.width;
-    for (uint32_t x = 0; x < header.width; ++x) {
-      const uint8_t* p = above.data() + size_t{x} * kBytesPerPixel;
-      pixels[x] = LICE_PremultiplyRGBA(p[0], p[1], p[2], p[3]);
-    }
+    PremultiplyRow(above.data(), bitmap->getBits() + size_t{y} * header.width, header.width);
   }
   return bitmap.release();
 }

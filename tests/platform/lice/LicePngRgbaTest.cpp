@@ -5,6 +5,7 @@
 #include <libdeflate.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -64,6 +65,59 @@ TEST(LicePngRgbaTest, DecodesEveryEditorImageAsLibpngDoes) {
     ++checked;
   }
   EXPECT_GE(checked, 6);
+}
+
+// The file without its chunks of that type.
+Bytes WithoutChunk(const Bytes& file, const char* type) {
+  Bytes kept(file.begin(), file.begin() + 8);
+  for (size_t at = 8; at + 12 <= file.size();) {
+    const size_t length = (size_t{file[at]} << 24) | (size_t{file[at + 1]} << 16) | (size_t{file[at + 2]} << 8) |
+                          size_t{file[at + 3]};
+    const size_t end = std::min(file.size(), at + 12 + length);
+    if (std::memcmp(&file[at + 4], type, 4) != 0) kept.insert(kept.end(), file.begin() + at, file.begin() + end);
+    at = end;
+  }
+  return kept;
+}
+
+// Every channel value under every alpha, in a row width that leaves pixels
+// over after the groups of four: each pixel as libpng and the scalar rounding give it.
+TEST(LicePngRgbaTest, PremultipliesEveryChannelUnderEveryAlphaAsLibpngDoes) {
+  constexpr int kWidth = 257, kHeight = 256;
+  png_image image;
+  std::memset(&image, 0, sizeof(image));
+  image.version = PNG_IMAGE_VERSION;
+  image.width = kWidth;
+  image.height = kHeight;
+  image.format = PNG_FORMAT_RGBA;
+  Bytes straight;
+  for (int a = 0; a < kHeight; ++a) {
+    for (int c = 0; c < kWidth; ++c) {
+      const uint8_t value = static_cast<uint8_t>(c);
+      straight.insert(straight.end(), {value, static_cast<uint8_t>(255 - value), static_cast<uint8_t>(value * 7),
+                                       static_cast<uint8_t>(a)});
+    }
+  }
+  png_alloc_size_t size = 0;
+  ASSERT_TRUE(png_image_write_get_memory_size(image, size, 0, straight.data(), 0, nullptr));
+  Bytes file(size);
+  ASSERT_TRUE(png_image_write_to_memory(&image, file.data(), &size, 0, straight.data(), 0, nullptr));
+  file.resize(size);
+  // The writer marks the colour space; the decoder leaves such files to libpng.
+  file = WithoutChunk(file, "sRGB");
+  file = WithoutChunk(file, "gAMA");
+  file = WithoutChunk(file, "cHRM");
+
+  int w = 0, h = 0;
+  const std::vector<LICE_pixel> expected = LibpngPixels(file, &w, &h);
+  ASSERT_EQ(expected.size(), size_t{kWidth} * kHeight);
+  std::unique_ptr<LICE_IBitmap> decoded(LiceDecodeRgbaPng(file.data(), file.size()));
+  ASSERT_NE(decoded, nullptr);
+  int mismatches = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) mismatches += PixelAt(decoded.get(), x, y) != expected[size_t(y) * kWidth + x];
+  }
+  EXPECT_EQ(mismatches, 0);
 }
 
 // A chunk inserted after the header, with its checksum.
