@@ -1,5 +1,7 @@
 #include "platform/vst3/singlecomponenteffect.h"
 
+#include <cmath>
+
 namespace Steinberg {
 namespace Vst {
 
@@ -75,6 +77,39 @@ tresult SingleComponentEffect::getProcessorState(IBStream* /*state*/) { return k
 tresult SingleComponentEffect::setProcessorState(IBStream* /*state*/) { return kNotImplemented; }
 tresult SingleComponentEffect::getControllerState(IBStream* /*state*/) { return kNotImplemented; }
 tresult SingleComponentEffect::setControllerState(IBStream* /*state*/) { return kNotImplemented; }
+
+namespace {
+
+ParamValue BoundNormalized(ParamValue value) { return value < 0.0 ? 0.0 : value > 1.0 ? 1.0 : value; }
+
+}  // namespace
+
+tresult PLUGIN_API SingleComponentEffect::getParamStringByValue(ParamID tag, ParamValue valueNormalized,
+                                                                String128 string) {
+  if (std::isnan(valueNormalized)) return kInvalidArgument;
+  return EditControllerEx1::getParamStringByValue(tag, BoundNormalized(valueNormalized), string);
+}
+
+tresult PLUGIN_API SingleComponentEffect::getParamValueByString(ParamID tag, TChar* string,
+                                                                ParamValue& valueNormalized) {
+  ParamValue value = 0.0;
+  const tresult result = EditControllerEx1::getParamValueByString(tag, string, value);
+  if (result != kResultTrue) return result;
+  if (std::isnan(value)) return kResultFalse;
+  valueNormalized = BoundNormalized(value);
+  return kResultTrue;
+}
+
+ParamValue PLUGIN_API SingleComponentEffect::normalizedParamToPlain(ParamID tag, ParamValue valueNormalized) {
+  if (std::isnan(valueNormalized)) return valueNormalized;
+  return EditControllerEx1::normalizedParamToPlain(tag, BoundNormalized(valueNormalized));
+}
+
+ParamValue PLUGIN_API SingleComponentEffect::plainParamToNormalized(ParamID tag, ParamValue plainValue) {
+  if (std::isnan(plainValue)) return plainValue;
+  const ParamValue normalized = EditControllerEx1::plainParamToNormalized(tag, plainValue);
+  return std::isnan(normalized) ? normalized : BoundNormalized(normalized);
+}
 
 namespace {
 

@@ -77,6 +77,16 @@ class SingleComponentEffect : public ControllerStateForwarder,
   tresult getControllerState(IBStream* state) SMTG_OVERRIDE;
   tresult setControllerState(IBStream* state) SMTG_OVERRIDE;
 
+  //--- IEditController: the SDK's parameters index lists with a normalised
+  // value and cast it to an integer, so values reach them bounded to [0, 1]
+  // and NaN reaches none of them. Results are bounded the same way.
+  tresult PLUGIN_API getParamStringByValue(ParamID tag, ParamValue valueNormalized,
+                                           String128 string) SMTG_OVERRIDE;
+  tresult PLUGIN_API getParamValueByString(ParamID tag, TChar* string,
+                                           ParamValue& valueNormalized) SMTG_OVERRIDE;
+  ParamValue PLUGIN_API normalizedParamToPlain(ParamID tag, ParamValue valueNormalized) SMTG_OVERRIDE;
+  ParamValue PLUGIN_API plainParamToNormalized(ParamID tag, ParamValue plainValue) SMTG_OVERRIDE;
+
   //--- Buses; the lists own them. The name is copied.
   AudioBus* addAudioInput(const TChar* name, SpeakerArrangement arr, BusType busType = kMain,
                           int32 flags = BusInfo::kDefaultActive);

@@ -1,0 +1,118 @@
+// The edit controller, its parameters and its set-up as a hostile host
+// drives them: values outside [0, 1], odd texts, repeated calls, messages
+// and host names that a careful host would not send.
+
+#include <limits>
+#include <string>
+
+#include "tests/plugin/PluginTest.h"
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace cvmtest {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+TChar* Text16(const std::u16string& text) {
+  return const_cast<TChar*>(reinterpret_cast<const TChar*>(text.c_str()));
+}
+
+class HostileControllerTest : public InitializedPluginTest {
+ protected:
+  IEditController* Controller() { return mPlug->Controller(); }
+};
+
+// The SDK's list parameters index their strings with the value: one outside
+// [0, 1] threw out of the host's call.
+TEST_F(HostileControllerTest, TextsOfValuesOutsideTheRangeAreThoseOfTheNearestEnd) {
+  struct Case {
+    ParamID id;
+    double normalized;
+    const char* text;
+  };
+  const Case cases[] = {{kBypassId, -1.0, "off"}, {kBypassId, -0.5, "off"}, {kBypassId, -kInf, "off"},
+                        {kBypassId, 2.0, "on"},   {kBypassId, kInf, "on"},    {kGainId, -1.0, "-60.0"},
+                        {kGainId, kInf, "60.0"},  {kPresetId, -1.0, "-"}};
+  for (const Case& c : cases) {
+    String128 text = {};
+    EXPECT_EQ(Controller()->getParamStringByValue(c.id, c.normalized, text), kResultOk)
+        << c.id << " " << c.normalized;
+    EXPECT_EQ(Narrow(text), c.text) << c.id << " " << c.normalized;
+  }
+}
+
+TEST_F(HostileControllerTest, NaNHasNoText) {
+  for (ParamID id : {kGainId, kBypassId, kPresetId}) {
+    String128 text = {};
+    EXPECT_NE(Controller()->getParamStringByValue(id, kNaN, text), kResultOk) << id;
+  }
+}
+
+// Whatever a host converts, a normalised value stays in [0, 1] and a plain
+// value in the parameter's range; NaN stays NaN.
+TEST_F(HostileControllerTest, ConversionsStayInsideTheRanges) {
+  struct Range {
+    ParamID id;
+    double minPlain;
+    double maxPlain;
+  };
+  const Range ranges[] = {{kGainId, -60.0, 60.0}, {kBypassId, 0.0, 1.0}, {kPresetId, 0.0, 1.0}};
+  for (const Range& r : ranges) {
+    for (double value : {-1.0, -0.5, -kInf, kInf, 1.5, 2.0, 5.0, 100.0, -100.0}) {
+      SCOPED_TRACE(testing::Message() << r.id << " " << value);
+      const double plain = Controller()->normalizedParamToPlain(r.id, value);
+      EXPECT_GE(plain, r.minPlain);
+      EXPECT_LE(plain, r.maxPlain);
+      const double normalized = Controller()->plainParamToNormalized(r.id, value);
+      EXPECT_GE(normalized, 0.0);
+      EXPECT_LE(normalized, 1.0);
+    }
+    EXPECT_TRUE(std::isnan(Controller()->normalizedParamToPlain(r.id, kNaN))) << r.id;
+    EXPECT_TRUE(std::isnan(Controller()->plainParamToNormalized(r.id, kNaN))) << r.id;
+  }
+  // In range, nothing changes.
+  EXPECT_EQ(Controller()->normalizedParamToPlain(kBypassId, 1.0), 1.0);
+  EXPECT_EQ(Controller()->plainParamToNormalized(kBypassId, 1.0), 1.0);
+  EXPECT_DOUBLE_EQ(Controller()->normalizedParamToPlain(kGainId, 0.75), 30.0);
+}
+
+TEST_F(HostileControllerTest, TextsAreReadOnlyWhenTheyMeanAValueInTheRange) {
+  struct Case {
+    ParamID id;
+    std::u16string text;
+    bool read;
+    double normalized;
+  };
+  const Case cases[] = {
+      {kGainId, u"6.0", true, GainNormalized(6.0)},
+      {kGainId, u"6.0 dB", true, GainNormalized(6.0)},
+      {kGainId, u"1e400", true, 1.0},
+      {kGainId, u"-inf", true, 0.0},
+      {kGainId, u"nan", false, 0.0},
+      {kGainId, u"", false, 0.0},
+      {kGainId, u"loud", false, 0.0},
+      {kBypassId, u"on", true, 1.0},
+      {kBypassId, u"off", true, 0.0},
+      {kBypassId, u"maybe", false, 0.0},
+      {kPresetId, u"5", true, 1.0},
+      {kPresetId, u"-3", true, 0.0},
+      {kPresetId, u"inf", true, 1.0},
+      {kPresetId, u"nan", false, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.id << " text of " << c.text.size() << " characters, first "
+                                    << (c.text.empty() ? 0 : int(c.text[0])));
+    ParamValue value = -7.0;
+    const tresult result = Controller()->getParamValueByString(c.id, Text16(c.text), value);
+    EXPECT_EQ(result == kResultOk, c.read);
+    if (c.read) {
+      EXPECT_DOUBLE_EQ(value, c.normalized);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace cvmtest
