@@ -19,10 +19,14 @@ SingleComponentEffect::SingleComponentEffect()
 SingleComponentEffect::~SingleComponentEffect() = default;
 
 tresult PLUGIN_API SingleComponentEffect::initialize(FUnknown* context) {
-  return EditControllerEx1::initialize(context);
+  if (initialized) return kResultFalse;
+  const tresult result = EditControllerEx1::initialize(context);
+  initialized = result == kResultOk;
+  return result;
 }
 
 tresult PLUGIN_API SingleComponentEffect::terminate() {
+  initialized = false;
   parameters.removeAll();
   removeAudioBusses();
   removeEventBusses();

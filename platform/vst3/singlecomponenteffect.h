@@ -58,6 +58,7 @@ class SingleComponentEffect : public ControllerStateForwarder,
   ~SingleComponentEffect() override;
 
   //--- IPluginBase (shared by the component and the controller)
+  // A second call before terminate is refused, with a null context too.
   tresult PLUGIN_API initialize(FUnknown* context) SMTG_OVERRIDE;
   // Removes the buses and the parameters, then releases the host objects.
   tresult PLUGIN_API terminate() SMTG_OVERRIDE;
@@ -129,6 +130,8 @@ class SingleComponentEffect : public ControllerStateForwarder,
   Bus* getBus(MediaType type, BusDirection dir, int32 index);
 
   ProcessSetup processSetup;
+  // Between initialize and terminate; the SDK's own test misses a null context.
+  bool initialized = false;
   BusList audioInputs;
   BusList audioOutputs;
   BusList eventInputs;

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "pluginterfaces/vst/ivstunits.h"
 #include "tests/plugin/PluginTest.h"
 
 using namespace Steinberg;
@@ -112,6 +113,27 @@ TEST_F(HostileControllerTest, TextsAreReadOnlyWhenTheyMeanAValueInTheRange) {
       EXPECT_DOUBLE_EQ(value, c.normalized);
     }
   }
+}
+
+// initialize accepts a null context; a second call must still be refused,
+// or the parameters, units and buses are published twice.
+TEST_F(PluginTest, ASecondInitializeIsRefusedAlsoWithoutAContext) {
+  auto plug = MakePlugin();
+  ASSERT_EQ(plug->Component()->initialize(nullptr), kResultOk);
+  EXPECT_NE(plug->Component()->initialize(nullptr), kResultOk);
+  EXPECT_NE(plug->Component()->initialize(static_cast<IHostApplication*>(&plug->Host())), kResultOk);
+  EXPECT_EQ(plug->Controller()->getParameterCount(), 3);
+  IUnitInfo* units = plug->Query<IUnitInfo>();
+  ASSERT_NE(units, nullptr);
+  EXPECT_EQ(units->getUnitCount(), 1);
+  units->release();
+  EXPECT_EQ(plug->Component()->terminate(), kResultOk);
+  // After terminate the object may be initialised anew, once.
+  ASSERT_EQ(plug->Component()->initialize(nullptr), kResultOk);
+  EXPECT_EQ(plug->Controller()->getParameterCount(), 3);
+  EXPECT_NE(plug->Component()->initialize(nullptr), kResultOk);
+  EXPECT_EQ(plug->Controller()->getParameterCount(), 3);
+  EXPECT_EQ(plug->Component()->terminate(), kResultOk);
 }
 
 }  // namespace
