@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "base/source/fstring.h"
+#include "pluginterfaces/vst/ivstmessage.h"
+
 namespace Steinberg {
 namespace Vst {
 
@@ -113,6 +116,19 @@ ParamValue PLUGIN_API SingleComponentEffect::plainParamToNormalized(ParamID tag,
   if (std::isnan(plainValue)) return plainValue;
   const ParamValue normalized = EditControllerEx1::plainParamToNormalized(tag, plainValue);
   return std::isnan(normalized) ? normalized : BoundNormalized(normalized);
+}
+
+tresult PLUGIN_API SingleComponentEffect::notify(IMessage* message) {
+  if (!message) return kInvalidArgument;
+  if (!FIDStringsEqual(message->getMessageID(), "TextMessage")) return kResultFalse;
+  IAttributeList* attributes = message->getAttributes();
+  TChar text[256] = {};
+  // The last character is never handed out: it stays the terminator.
+  if (!attributes || attributes->getString("Text", text, sizeof(text) - sizeof(TChar)) != kResultOk)
+    return kResultFalse;
+  String utf8(text);
+  utf8.toMultiByte(kCP_Utf8);
+  return receiveText(utf8.text8());
 }
 
 namespace {

@@ -88,6 +88,11 @@ class SingleComponentEffect : public ControllerStateForwarder,
   ParamValue PLUGIN_API normalizedParamToPlain(ParamID tag, ParamValue valueNormalized) SMTG_OVERRIDE;
   ParamValue PLUGIN_API plainParamToNormalized(ParamID tag, ParamValue plainValue) SMTG_OVERRIDE;
 
+  //--- IConnectionPoint: a text message as the SDK reads it, but inside its
+  // buffer (a longer text arrives cut and without its terminator) and only
+  // when the message carries attributes.
+  tresult PLUGIN_API notify(IMessage* message) SMTG_OVERRIDE;
+
   //--- Buses; the lists own them. The name is copied.
   AudioBus* addAudioInput(const TChar* name, SpeakerArrangement arr, BusType busType = kMain,
                           int32 flags = BusInfo::kDefaultActive);

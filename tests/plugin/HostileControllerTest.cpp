@@ -5,7 +5,9 @@
 #include <limits>
 #include <string>
 
+#include "pluginterfaces/vst/ivstmessage.h"
 #include "pluginterfaces/vst/ivstunits.h"
+#include "tests/host/HostUnknown.h"
 #include "tests/plugin/PluginTest.h"
 
 using namespace Steinberg;
@@ -134,6 +136,49 @@ TEST_F(PluginTest, ASecondInitializeIsRefusedAlsoWithoutAContext) {
   EXPECT_NE(plug->Component()->initialize(nullptr), kResultOk);
   EXPECT_EQ(plug->Controller()->getParameterCount(), 3);
   EXPECT_EQ(plug->Component()->terminate(), kResultOk);
+}
+
+// A text message longer than the SDK's 256-character buffer: the SDK's own
+// attribute list then hands it over without its terminator.
+TEST_F(HostileControllerTest, ALongTextMessageIsReadInsideItsBuffer) {
+  IConnectionPoint* point = mPlug->Query<IConnectionPoint>();
+  ASSERT_NE(point, nullptr);
+  for (size_t length : {size_t(0), size_t(255), size_t(256), size_t(400)}) {
+    void* obj = nullptr;
+    TUID cid;
+    IMessage::iid.toTUID(cid);
+    ASSERT_EQ(mPlug->Host().createInstance(cid, cid, &obj), kResultOk);
+    auto* message = static_cast<IMessage*>(obj);
+    message->setMessageID("TextMessage");
+    const std::u16string text(length, u'x');
+    message->getAttributes()->setString("Text", Text16(text));
+    EXPECT_EQ(point->notify(message), kResultOk) << length;
+    message->release();
+  }
+  EXPECT_NE(point->notify(nullptr), kResultOk);
+  point->release();
+}
+
+// A host's own message object that carries no attribute list.
+class BareMessage : public Uncounted<IMessage> {
+ public:
+  explicit BareMessage(const char* id) : mId(id) {}
+  FIDString PLUGIN_API getMessageID() override { return mId; }
+  void PLUGIN_API setMessageID(FIDString) override {}
+  IAttributeList* PLUGIN_API getAttributes() override { return nullptr; }
+
+ private:
+  const char* mId;
+};
+
+TEST_F(HostileControllerTest, MessagesWithoutAttributesOrIdAreRefused) {
+  IConnectionPoint* point = mPlug->Query<IConnectionPoint>();
+  ASSERT_NE(point, nullptr);
+  for (const char* id : {"TextMessage", "Other", static_cast<const char*>(nullptr)}) {
+    BareMessage message(id);
+    EXPECT_EQ(point->notify(&message), kResultFalse) << (id ? id : "no id");
+  }
+  point->release();
 }
 
 }  // namespace
