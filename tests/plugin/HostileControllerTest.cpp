@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "plugin/Murrel.h"
 #include "pluginterfaces/vst/ivstmessage.h"
 #include "pluginterfaces/vst/ivstunits.h"
 #include "tests/host/HostUnknown.h"
@@ -89,6 +90,7 @@ TEST_F(HostileControllerTest, TextsAreReadOnlyWhenTheyMeanAValueInTheRange) {
     bool read;
     double normalized;
   };
+  const std::u16string longZero = u"1" + std::u16string(127, u'0') + u"e-200";
   const Case cases[] = {
       {kGainId, u"6.0", true, GainNormalized(6.0)},
       {kGainId, u"6.0 dB", true, GainNormalized(6.0)},
@@ -97,6 +99,13 @@ TEST_F(HostileControllerTest, TextsAreReadOnlyWhenTheyMeanAValueInTheRange) {
       {kGainId, u"nan", false, 0.0},
       {kGainId, u"", false, 0.0},
       {kGainId, u"loud", false, 0.0},
+      // Letters whose lower byte is a digit or a sign are no number.
+      {kGainId, u"\u0436", false, 0.0},
+      {kGainId, u"\u042D\u0436", false, 0.0},
+      {kGainId, u"\uFF16", false, 0.0},
+      // A text too long to read whole is not read in part: cut after 127
+      // characters this would be 1e126.
+      {kGainId, longZero, false, 0.0},
       {kBypassId, u"on", true, 1.0},
       {kBypassId, u"off", true, 0.0},
       {kBypassId, u"maybe", false, 0.0},
@@ -179,6 +188,51 @@ TEST_F(HostileControllerTest, MessagesWithoutAttributesOrIdAreRefused) {
     EXPECT_EQ(point->notify(&message), kResultFalse) << (id ? id : "no id");
   }
   point->release();
+}
+
+// A host whose name is given in UTF-16 with characters beyond ASCII: only
+// their lower byte used to be kept, so they could spell a known host.
+class Utf16Host : public Uncounted<IHostApplication> {
+ public:
+  explicit Utf16Host(std::u16string name) : mName(std::move(name)) {}
+  tresult PLUGIN_API getName(String128 name) override {
+    // Fills all 128 characters; a name of 128 has no terminator.
+    for (size_t i = 0; i < 128; ++i) name[i] = i < mName.size() ? mName[i] : 0;
+    return kResultOk;
+  }
+  tresult PLUGIN_API createInstance(TUID, TUID, void** obj) override {
+    *obj = nullptr;
+    return kNotImplemented;
+  }
+
+ private:
+  std::u16string mName;
+};
+
+TEST(HostileHostNameTest, OnlyTheNamesOwnLettersIdentifyTheHost) {
+  struct Case {
+    std::u16string name;
+    int host;
+  };
+  const Case cases[] = {
+      {u"REAPER", kHostReaper},
+      {u"\u0152EAPER", kHostUnknown},
+      {u"\u626C\u6269\u6276\u6265", kHostUnknown},
+      {u"Cubase \u00E9dition", kHostCubase},
+      {std::u16string(128, u'x'), kHostUnknown},
+      {std::u16string(121, u'x') + u"reaper", kHostReaper},
+      {std::u16string(122, u'x') + u"reaper", kHostUnknown},
+      {u"", kHostUnknown},
+  };
+  for (const Case& c : cases) {
+    Utf16Host host(c.name);
+    Murrel* plug = new Murrel();
+    ASSERT_EQ(plug->initialize(&host), kResultOk);
+    EXPECT_EQ(plug->GetHost(), c.host) << "name of " << c.name.size() << " characters, first "
+                                       << (c.name.empty() ? 0 : int(c.name[0]));
+    plug->terminate();
+    plug->release();
+  }
 }
 
 }  // namespace
