@@ -71,7 +71,7 @@ tresult PLUGIN_API IPlugVST3::initialize(FUnknown* context) {
     String128 name = {0};
     app->getName(name);
     char name8[kMaxHostNameLen];
-    UString(name, 128).toAscii(name8, kMaxHostNameLen);
+    ToText8(name, 128, name8, kMaxHostNameLen);
     SetHost(name8, 0);
   }
 

@@ -1,5 +1,6 @@
 #include "platform/iplug/IPlugVST3Parameter.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -35,6 +36,19 @@ int32 Flags(const IParam* param) {
 
 }  // namespace
 
+bool ToText8(const TChar* text, int maxChars, char* out, int outSize) {
+  int i = 0;
+  for (; i < maxChars && text[i]; ++i) {
+    if (i == outSize - 1) {
+      out[i] = '\0';
+      return false;
+    }
+    out[i] = text[i] <= 0xFF ? static_cast<char>(text[i]) : '?';
+  }
+  out[i] = '\0';
+  return true;
+}
+
 IPlugVST3Parameter::IPlugVST3Parameter(IParam* param, ParamID tag) : mParam(param) {
   info.id = tag;
   ToString128(param->GetNameForHost(), info.title);
@@ -55,8 +69,9 @@ void IPlugVST3Parameter::toString(ParamValue valueNormalized, String128 string) 
 }
 
 bool IPlugVST3Parameter::fromString(const TChar* string, ParamValue& valueNormalized) const {
+  // A text cut to fit could mean another number.
   char text[128];
-  UString(const_cast<TChar*>(string), 128).toAscii(text, 128);
+  if (!ToText8(string, INT_MAX, text, sizeof(text))) return false;
   double plain = 0.0;
   if (!mParam->MapDisplayText(text, &plain)) {
     char* end = nullptr;

@@ -11,6 +11,13 @@ class IPlugBase;
 // value x nPresets, so 1.0 falls one past the last preset.
 inline int PresetIndex(double normalized, int nPresets) { return static_cast<int>(normalized * nPresets); }
 
+// 8-bit text of a host's UTF-16 text of at most maxChars characters, the
+// inverse of how the kit's texts reach the host (one character per byte). A
+// character beyond one byte becomes '?', so that it cannot pass for the
+// character of its lower byte. Answers false when the text does not fit into
+// outSize bytes with its terminator; out then holds as much as fits.
+bool ToText8(const Steinberg::Vst::TChar* text, int maxChars, char* out, int outSize);
+
 class IPlugVST3Parameter : public Steinberg::Vst::Parameter {
  public:
   IPlugVST3Parameter(IParam* param, Steinberg::Vst::ParamID tag);

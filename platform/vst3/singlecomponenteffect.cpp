@@ -1,5 +1,10 @@
 #include "platform/vst3/singlecomponenteffect.h"
 
+#include <cmath>
+
+#include "base/source/fstring.h"
+#include "pluginterfaces/vst/ivstmessage.h"
+
 namespace Steinberg {
 namespace Vst {
 
@@ -17,10 +22,14 @@ SingleComponentEffect::SingleComponentEffect()
 SingleComponentEffect::~SingleComponentEffect() = default;
 
 tresult PLUGIN_API SingleComponentEffect::initialize(FUnknown* context) {
-  return EditControllerEx1::initialize(context);
+  if (initialized) return kResultFalse;
+  const tresult result = EditControllerEx1::initialize(context);
+  initialized = result == kResultOk;
+  return result;
 }
 
 tresult PLUGIN_API SingleComponentEffect::terminate() {
+  initialized = false;
   parameters.removeAll();
   removeAudioBusses();
   removeEventBusses();
@@ -75,6 +84,52 @@ tresult SingleComponentEffect::getProcessorState(IBStream* /*state*/) { return k
 tresult SingleComponentEffect::setProcessorState(IBStream* /*state*/) { return kNotImplemented; }
 tresult SingleComponentEffect::getControllerState(IBStream* /*state*/) { return kNotImplemented; }
 tresult SingleComponentEffect::setControllerState(IBStream* /*state*/) { return kNotImplemented; }
+
+namespace {
+
+ParamValue BoundNormalized(ParamValue value) { return value < 0.0 ? 0.0 : value > 1.0 ? 1.0 : value; }
+
+}  // namespace
+
+tresult PLUGIN_API SingleComponentEffect::getParamStringByValue(ParamID tag, ParamValue valueNormalized,
+                                                                String128 string) {
+  if (std::isnan(valueNormalized)) return kInvalidArgument;
+  return EditControllerEx1::getParamStringByValue(tag, BoundNormalized(valueNormalized), string);
+}
+
+tresult PLUGIN_API SingleComponentEffect::getParamValueByString(ParamID tag, TChar* string,
+                                                                ParamValue& valueNormalized) {
+  ParamValue value = 0.0;
+  const tresult result = EditControllerEx1::getParamValueByString(tag, string, value);
+  if (result != kResultTrue) return result;
+  if (std::isnan(value)) return kResultFalse;
+  valueNormalized = BoundNormalized(value);
+  return kResultTrue;
+}
+
+ParamValue PLUGIN_API SingleComponentEffect::normalizedParamToPlain(ParamID tag, ParamValue valueNormalized) {
+  if (std::isnan(valueNormalized)) return valueNormalized;
+  return EditControllerEx1::normalizedParamToPlain(tag, BoundNormalized(valueNormalized));
+}
+
+ParamValue PLUGIN_API SingleComponentEffect::plainParamToNormalized(ParamID tag, ParamValue plainValue) {
+  if (std::isnan(plainValue)) return plainValue;
+  const ParamValue normalized = EditControllerEx1::plainParamToNormalized(tag, plainValue);
+  return std::isnan(normalized) ? normalized : BoundNormalized(normalized);
+}
+
+tresult PLUGIN_API SingleComponentEffect::notify(IMessage* message) {
+  if (!message) return kInvalidArgument;
+  if (!FIDStringsEqual(message->getMessageID(), "TextMessage")) return kResultFalse;
+  IAttributeList* attributes = message->getAttributes();
+  TChar text[256] = {};
+  // The last character is never handed out: it stays the terminator.
+  if (!attributes || attributes->getString("Text", text, sizeof(text) - sizeof(TChar)) != kResultOk)
+    return kResultFalse;
+  String utf8(text);
+  utf8.toMultiByte(kCP_Utf8);
+  return receiveText(utf8.text8());
+}
 
 namespace {
 

@@ -58,6 +58,7 @@ class SingleComponentEffect : public ControllerStateForwarder,
   ~SingleComponentEffect() override;
 
   //--- IPluginBase (shared by the component and the controller)
+  // A second call before terminate is refused, with a null context too.
   tresult PLUGIN_API initialize(FUnknown* context) SMTG_OVERRIDE;
   // Removes the buses and the parameters, then releases the host objects.
   tresult PLUGIN_API terminate() SMTG_OVERRIDE;
@@ -76,6 +77,21 @@ class SingleComponentEffect : public ControllerStateForwarder,
   tresult setProcessorState(IBStream* state) SMTG_OVERRIDE;
   tresult getControllerState(IBStream* state) SMTG_OVERRIDE;
   tresult setControllerState(IBStream* state) SMTG_OVERRIDE;
+
+  //--- IEditController: the SDK's parameters index lists with a normalised
+  // value and cast it to an integer, so values reach them bounded to [0, 1]
+  // and NaN reaches none of them. Results are bounded the same way.
+  tresult PLUGIN_API getParamStringByValue(ParamID tag, ParamValue valueNormalized,
+                                           String128 string) SMTG_OVERRIDE;
+  tresult PLUGIN_API getParamValueByString(ParamID tag, TChar* string,
+                                           ParamValue& valueNormalized) SMTG_OVERRIDE;
+  ParamValue PLUGIN_API normalizedParamToPlain(ParamID tag, ParamValue valueNormalized) SMTG_OVERRIDE;
+  ParamValue PLUGIN_API plainParamToNormalized(ParamID tag, ParamValue plainValue) SMTG_OVERRIDE;
+
+  //--- IConnectionPoint: a text message as the SDK reads it, but inside its
+  // buffer (a longer text arrives cut and without its terminator) and only
+  // when the message carries attributes.
+  tresult PLUGIN_API notify(IMessage* message) SMTG_OVERRIDE;
 
   //--- Buses; the lists own them. The name is copied.
   AudioBus* addAudioInput(const TChar* name, SpeakerArrangement arr, BusType busType = kMain,
@@ -119,6 +135,8 @@ class SingleComponentEffect : public ControllerStateForwarder,
   Bus* getBus(MediaType type, BusDirection dir, int32 index);
 
   ProcessSetup processSetup;
+  // Between initialize and terminate; the SDK's own test misses a null context.
+  bool initialized = false;
   BusList audioInputs;
   BusList audioOutputs;
   BusList eventInputs;
