@@ -99,7 +99,10 @@ void IControl::SetAuxParamValueFromPlug(int auxParamIdx, double value) {
 bool IControl::AddAuxParam(int paramIdx) {
   // It starts where its parameter stands.
   const IParam* param = mPlug && paramIdx >= 0 ? mPlug->GetParam(paramIdx) : nullptr;
-  return mAuxParams.Add(AuxParam{paramIdx, param ? param->GetNormalized() : 0.0}) != nullptr;
+  if (!mAuxParams.Add(AuxParam{paramIdx, param ? param->GetNormalized() : 0.0})) return false;
+  // An attached control gets the new parameter's values from now on.
+  if (IGraphics* graphics = mPlug ? mPlug->GetGUI() : nullptr) graphics->IndexControlsByParam();
+  return true;
 }
 
 int IControl::AuxParamIdx(int paramIdx) const {

@@ -70,6 +70,7 @@ void IGraphics::Resize(int w, int h) {
   {
     WDL_MutexLock plugLock(PlugLock());
     mControls.Empty(true);
+    IndexControlsByParam();
   }
   PrepDraw();
   if (mPlug) mPlug->ResizeGraphics(w, h);
@@ -112,17 +113,20 @@ void IGraphics::AttachBackground(int id, const char* name) {
   IControl* control = new IBitmapControl(mPlug, 0, 0, -1, &background, IChannelBlend::kBlendClobber);
   WDL_MutexLock plugLock(PlugLock());
   if (!mControls.Insert(0, control)) delete control;
+  IndexControlsByParam();
 }
 
 int IGraphics::AttachControl(IControl* pControl) {
   WDL_MutexLock plugLock(PlugLock());
   if (!mControls.Add(pControl)) return -1;
+  IndexControlsByParam();
   return mControls.GetSize() - 1;
 }
 
 void IGraphics::AttachControlAtFront(IControl* pControl) {
   WDL_MutexLock plugLock(PlugLock());
   mControls.Insert(0, pControl);
+  IndexControlsByParam();
 }
 
 void IGraphics::DetachControl(IControl* pControl) {
@@ -130,6 +134,7 @@ void IGraphics::DetachControl(IControl* pControl) {
   WDL_MutexLock plugLock(PlugLock());
   const int idx = mControls.Find(pControl);
   if (idx >= 0) mControls.Delete(idx, false);
+  IndexControlsByParam();
 }
 
 void IGraphics::SetKeyCatcher(IControl* pControl) { mKeyCatcher = pControl; }
@@ -142,17 +147,32 @@ void IGraphics::SetParameterFromPlug(int paramIdx, double value, bool normalized
     if (!param) return;
     value = param->GetNormalized(value);
   }
-  // Every parameter change of every block walks this list, the editor
-  // closed or not: the list is read once, and only controls with
-  // auxiliary parameters are searched for one.
-  IControl* const* controls = mControls.GetList();
-  const int nControls = mControls.GetSize();
-  for (int i = 0; i < nControls; ++i) {
-    IControl* control = controls[i];
-    if (control->ParamIdx() == paramIdx) control->SetValueFromPlug(value);
-    if (control->NAuxParams() == 0) continue;
-    const int auxParamIdx = control->AuxParamIdx(paramIdx);
-    if (auxParamIdx >= 0) control->SetAuxParamValueFromPlug(auxParamIdx, value);
+  if (paramIdx < 0 || static_cast<size_t>(paramIdx) >= mControlsByParam.size()) return;
+  for (const BoundControl& bound : mControlsByParam[static_cast<size_t>(paramIdx)]) {
+    if (bound.auxParamIdx < 0) {
+      bound.control->SetValueFromPlug(value);
+    } else {
+      bound.control->SetAuxParamValueFromPlug(bound.auxParamIdx, value);
+    }
+  }
+}
+
+void IGraphics::IndexControlsByParam() {
+  WDL_MutexLock plugLock(PlugLock());
+  const auto bind = [this](int paramIdx, IControl* control, int auxParamIdx) {
+    if (paramIdx < 0) return;
+    if (static_cast<size_t>(paramIdx) >= mControlsByParam.size()) mControlsByParam.resize(paramIdx + 1);
+    mControlsByParam[static_cast<size_t>(paramIdx)].push_back({control, auxParamIdx});
+  };
+  mControlsByParam.clear();
+  for (int i = 0; i < mControls.GetSize(); ++i) {
+    IControl* control = mControls.Get(i);
+    bind(control->ParamIdx(), control, -1);
+    // A parameter bound twice as auxiliary gets its first binding's value.
+    for (int aux = 0; aux < control->NAuxParams(); ++aux) {
+      const int paramIdx = control->GetAuxParamIdx(aux);
+      if (control->AuxParamIdx(paramIdx) == aux) bind(paramIdx, control, aux);
+    }
   }
 }
 

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/iplug/IGraphicsStructs.h"
 #include "platform/wdl/mutex.h"
@@ -149,6 +150,10 @@ class IGraphics {
   //--- Parameters.
   // Pushes a value into every control bound to paramIdx; any thread, under the plug-in lock.
   void SetParameterFromPlug(int paramIdx, double value, bool normalized);
+  // Finds each parameter's controls again; under the plug-in lock, off the
+  // audio thread. The control list does it whenever it changes, a control
+  // when it gains an auxiliary parameter.
+  void IndexControlsByParam();
   // Every control's value from its parameter, and its default from the parameter's default.
   void UpdateControlsFromParams();
   // The value prompt: a list value's display texts in a pop-up menu, any
@@ -218,6 +223,15 @@ class IGraphics {
   IControl* mMouseListener = nullptr;
 
  private:
+  // The controls bound to each parameter, as their own parameter (aux -1) or
+  // an auxiliary one, in the order of the list: every parameter change of
+  // every block is pushed to them, with the editor closed too, so the push
+  // does not search every control.
+  struct BoundControl {
+    IControl* control;
+    int auxParamIdx;
+  };
+  std::vector<std::vector<BoundControl>> mControlsByParam;
   // The plug-in pushes values into the controls from the audio thread under
   // its lock alone (SetParameterFromPlug), so the control list changes only
   // under that lock too. The plug-in never takes the editor lock, so taking

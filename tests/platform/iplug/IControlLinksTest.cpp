@@ -122,6 +122,25 @@ TEST_F(IControlLinksTest, AHostChangeOfTheAuxiliaryParameterReachesTheControlAnd
   EXPECT_DOUBLE_EQ(mPad->GetAuxParamValue(0), 0.25);
 }
 
+// Host changes reach a control through the list of each parameter's
+// controls, made again when a control leaves or gains a parameter.
+TEST_F(IControlLinksTest, HostChangesFollowTheControlsThatAreAttachedNow) {
+  // An auxiliary parameter added after the attach: the pad now follows Pan twice.
+  ASSERT_TRUE(mPad->AddAuxParam(kX));
+  EXPECT_EQ(mPlug->setParamNormalized(kX, 0.75), Steinberg::kResultOk);
+  EXPECT_DOUBLE_EQ(mPad->GetValue(), 0.75);
+  EXPECT_DOUBLE_EQ(mPad->GetAuxParamValue(1), 0.75);
+  // A detached control is left alone.
+  mGraphics->DetachControl(mPad);
+  EXPECT_EQ(mPlug->setParamNormalized(kX, 0.25), Steinberg::kResultOk);
+  EXPECT_EQ(mPlug->setParamNormalized(kY, 0.25), Steinberg::kResultOk);
+  EXPECT_DOUBLE_EQ(mPad->GetValue(), 0.75);
+  EXPECT_DOUBLE_EQ(mPad->GetAuxParamValue(0), 0.5);  // Depth's default
+  mGraphics->AttachControl(mPad);
+  EXPECT_EQ(mPlug->setParamNormalized(kY, 0.4), Steinberg::kResultOk);
+  EXPECT_DOUBLE_EQ(mPad->GetAuxParamValue(0), 0.4);
+}
+
 TEST_F(IControlLinksTest, DisplaysShowTheParametersValueAndName) {
   mPad->SetValDisplayControl(mValueDisplay);
   mPad->SetNameDisplayControl(mNameDisplay);
