@@ -167,11 +167,11 @@ const char* IPlugBase::GetOutputBusLabel(int idx) const {
   return idx >= 0 && idx < kMaxBusLabels ? mOutputBusLabels[idx].Get() : "";
 }
 
-void IPlugBase::SetBlockSize(int blockSize) {
+bool IPlugBase::SetBlockSize(int blockSize) {
   mBlockSize = blockSize;
   // The scratch buffers may move.
   mAttachKept = false;
-  PrepareScratch(blockSize);
+  return PrepareScratch(blockSize);
 }
 
 void IPlugBase::KeepAttachedBuffers(bool floatBlock) {

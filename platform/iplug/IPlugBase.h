@@ -241,8 +241,8 @@ class IPlugBase {
  protected:
   void SetSampleRate(double sampleRate) { mSampleRate = sampleRate; }
   // Also sizes the 64-bit scratch buffers of 32-bit processing, so that blocks
-  // up to this size allocate nothing.
-  void SetBlockSize(int blockSize);
+  // up to this size allocate nothing; false when they could not be sized.
+  bool SetBlockSize(int blockSize);
   void SetInputChannelConnections(int idx, int n, bool connected);
   void SetOutputChannelConnections(int idx, int n, bool connected);
   // Attaches n host buffers from channel idx on; a null array or entry leaves

@@ -2,6 +2,10 @@
 // drives them: buffers routed in odd ways, set-ups at the edges of their
 // ranges, initialise calls out of order, arguments out of range.
 
+#include <climits>
+#include <cmath>
+#include <limits>
+
 #include "tests/plugin/PluginTest.h"
 
 using namespace Steinberg;
@@ -43,6 +47,40 @@ TEST_P(HostileProcessorTest, BypassWithOutputsOnOtherInputsPassesEachChannelThro
     const std::vector<double> in[2] = {InputChannel(block, 0), InputChannel(block, 1)};
     ASSERT_EQ(plug->Process(block), kResultOk) << c.name;
     for (int o = 0; o < 2; ++o) EXPECT_EQ(block.OutputChannel(o), in[o]) << c.name << ", output " << o;
+  }
+}
+
+// A set-up the plug-in cannot prepare for is not reported as done, and
+// neither it nor any other value of the set-up keeps the plug-in from
+// processing the blocks that come.
+TEST_P(HostileProcessorTest, SetUpAtTheEdgesAnswersWhetherItWasPreparedAndProcessingGoesOn) {
+  struct Case {
+    double sampleRate;
+    int32 maxBlockSize;
+    tresult answer;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const Case cases[] = {
+      {44100.0, 0, kResultOk},         {44100.0, -1, kResultOk},         {44100.0, INT_MIN, kResultOk},
+      {44100.0, INT_MAX, kOutOfMemory}, {44100.0, 1 << 30, kOutOfMemory}, {0.0, 512, kResultOk},
+      {-48000.0, 512, kResultOk},      {nan, 512, kResultOk},            {inf, 512, kResultOk},
+      {1e300, 512, kResultOk},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "rate " << c.sampleRate << ", block " << c.maxBlockSize);
+    auto plug = MakePlugin();
+    ASSERT_EQ(plug->Initialize(), kResultOk);
+    EXPECT_EQ(plug->SetupProcessing(c.sampleRate, c.maxBlockSize, GetParam()), c.answer);
+    EXPECT_EQ(plug->Processor()->getLatencySamples(), 0u);
+    ASSERT_EQ(plug->SetActive(true), kResultOk);
+    ConsumeFade(*plug, GetParam(), 2);
+    ProcessBlock block(GetParam(), 2, 2, 64);
+    block.FillInputsWithNoise(0.5);
+    ASSERT_EQ(plug->Process(block), kResultOk);
+    for (int ch = 0; ch < 2; ++ch) EXPECT_EQ(block.OutputChannel(ch), InputChannel(block, ch));
+    // A set-up that can be prepared after one that could not.
+    EXPECT_EQ(plug->SetupProcessing(44100.0, 512, GetParam()), kResultOk);
   }
 }
 
