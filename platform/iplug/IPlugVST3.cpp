@@ -62,6 +62,8 @@ IPlugVST3::IPlugVST3(int nParams, const char* channelIOStr, int nPresets, const 
 IPlugVST3::~IPlugVST3() = default;
 
 tresult PLUGIN_API IPlugVST3::initialize(FUnknown* context) {
+  // The SDK's base takes a null context as not initialised; the parameters tell.
+  if (parameters.getParameterCount() > 0) return kResultFalse;
   const tresult result = SingleComponentEffect::initialize(context);
   if (result != kResultOk) return result;
 

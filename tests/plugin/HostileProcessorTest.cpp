@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "pluginterfaces/vst/ivstunits.h"
 #include "tests/plugin/PluginTest.h"
 
 using namespace Steinberg;
@@ -88,6 +89,24 @@ INSTANTIATE_TEST_SUITE_P(SampleSizes, HostileProcessorTest, ::testing::Values(kS
                          [](const ::testing::TestParamInfo<SymbolicSampleSizes>& info) {
                            return SizeName(info.param);
                          });
+
+// The SDK's base takes a null context as if the plug-in were not initialised;
+// a second initialise must still not publish everything twice.
+TEST_F(PluginTest, ASecondInitializeAfterANullContextIsRefusedUntilTerminate) {
+  auto plug = MakePlugin();
+  ASSERT_EQ(plug->Component()->initialize(nullptr), kResultOk);
+  EXPECT_EQ(plug->Initialize(), kResultFalse);
+  EXPECT_EQ(plug->Controller()->getParameterCount(), 3);
+  IUnitInfo* units = plug->Query<IUnitInfo>();
+  ASSERT_NE(units, nullptr);
+  EXPECT_EQ(units->getUnitCount(), 1);
+  EXPECT_EQ(plug->Component()->getBusCount(kAudio, kInput), 1);
+  ASSERT_EQ(plug->Terminate(), kResultOk);
+  ASSERT_EQ(plug->Initialize(), kResultOk);
+  EXPECT_EQ(plug->Controller()->getParameterCount(), 3);
+  EXPECT_EQ(units->getUnitCount(), 1);
+  units->release();
+}
 
 }  // namespace
 }  // namespace cvmtest
