@@ -108,5 +108,35 @@ TEST_F(PluginTest, ASecondInitializeAfterANullContextIsRefusedUntilTerminate) {
   units->release();
 }
 
+TEST_F(PluginTest, FactoryRefusesIndicesOutsideItsClassesAndNullArguments) {
+  IPluginFactory* factory = sModule->Factory();
+  void* obj = nullptr;
+  ASSERT_EQ(factory->queryInterface(IPluginFactory3::iid, &obj), kResultOk);
+  auto* factory3 = static_cast<IPluginFactory3*>(obj);
+  for (int32 index : {-1, 1, INT_MAX, INT_MIN}) {
+    PClassInfo info;
+    PClassInfo2 info2;
+    PClassInfoW infoW;
+    EXPECT_EQ(factory3->getClassInfo(index, &info), kInvalidArgument) << index;
+    EXPECT_EQ(factory3->getClassInfo2(index, &info2), kInvalidArgument) << index;
+    EXPECT_EQ(factory3->getClassInfoUnicode(index, &infoW), kInvalidArgument) << index;
+  }
+  EXPECT_EQ(factory3->getFactoryInfo(nullptr), kInvalidArgument);
+  EXPECT_EQ(factory3->getClassInfo(0, nullptr), kInvalidArgument);
+  EXPECT_EQ(factory3->getClassInfo2(0, nullptr), kInvalidArgument);
+  EXPECT_EQ(factory3->getClassInfoUnicode(0, nullptr), kInvalidArgument);
+  EXPECT_EQ(factory3->setHostContext(nullptr), kNotImplemented);
+  TUID cid;
+  ASSERT_TRUE(sModule->FindAudioEffectClass(cid));
+  EXPECT_EQ(factory3->createInstance(cid, IComponent::iid, nullptr), kInvalidArgument);
+  obj = &obj;
+  EXPECT_EQ(factory3->createInstance(nullptr, IComponent::iid, &obj), kInvalidArgument);
+  EXPECT_EQ(obj, nullptr);
+  obj = &obj;
+  EXPECT_EQ(factory3->createInstance(cid, nullptr, &obj), kInvalidArgument);
+  EXPECT_EQ(obj, nullptr);
+  factory3->release();
+}
+
 }  // namespace
 }  // namespace cvmtest
