@@ -26,9 +26,9 @@ class HostileProcessorTest : public PluginTest, public ::testing::WithParamInter
   }
 };
 
-// Hosts that process in place may cross the buffers; bypassed, each output
-// still carries its own input.
-TEST_P(HostileProcessorTest, BypassWithOutputsOnOtherInputsPassesEachChannelThrough) {
+// Hosts that process in place may cross the buffers; at 0 dB and bypassed
+// alike, each output still carries its own input.
+TEST_P(HostileProcessorTest, OutputsOnOtherInputsCarryTheirOwnInputsAtUnityAndBypassed) {
   struct Case {
     const char* name;
     int output0On, output1On;  // the input whose buffer the output is; -1: its own
@@ -39,15 +39,24 @@ TEST_P(HostileProcessorTest, BypassWithOutputsOnOtherInputsPassesEachChannelThro
       {"output 1 on input 0", -1, 0},
   };
   auto plug = MakeStarted(2, GetParam(), 512);
-  SendParam(*plug, GetParam(), 2, kBypassId, 1.0);
-  for (const Case& c : cases) {
-    ProcessBlock block(GetParam(), 2, 2, 64);
-    if (c.output0On >= 0) block.RouteOutputToInput(0, c.output0On);
-    if (c.output1On >= 0) block.RouteOutputToInput(1, c.output1On);
-    block.FillInputsWithNoise(0.5, 3);
-    const std::vector<double> in[2] = {InputChannel(block, 0), InputChannel(block, 1)};
-    ASSERT_EQ(plug->Process(block), kResultOk) << c.name;
-    for (int o = 0; o < 2; ++o) EXPECT_EQ(block.OutputChannel(o), in[o]) << c.name << ", output " << o;
+  ConsumeFade(*plug, GetParam(), 2);
+  for (bool bypass : {false, true}) {
+    SendParam(*plug, GetParam(), 2, kBypassId, bypass ? 1.0 : 0.0);
+    for (const Case& c : cases) {
+      // Twice: a block that brings the last one's buffers is attached by restoring.
+      for (int round = 0; round < 2; ++round) {
+        ProcessBlock block(GetParam(), 2, 2, 64);
+        if (c.output0On >= 0) block.RouteOutputToInput(0, c.output0On);
+        if (c.output1On >= 0) block.RouteOutputToInput(1, c.output1On);
+        block.FillInputsWithNoise(0.5, 3 + round);
+        const std::vector<double> in[2] = {InputChannel(block, 0), InputChannel(block, 1)};
+        ASSERT_EQ(plug->Process(block), kResultOk) << c.name;
+        for (int o = 0; o < 2; ++o) {
+          EXPECT_EQ(block.OutputChannel(o), in[o])
+              << c.name << (bypass ? ", bypassed" : "") << ", round " << round << ", output " << o;
+        }
+      }
+    }
   }
 }
 
