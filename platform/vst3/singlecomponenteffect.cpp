@@ -1,5 +1,8 @@
 #include "platform/vst3/singlecomponenteffect.h"
 
+#include "base/source/fstring.h"
+#include "pluginterfaces/vst/ivstmessage.h"
+
 namespace Steinberg {
 namespace Vst {
 
@@ -163,6 +166,19 @@ tresult PLUGIN_API SingleComponentEffect::setProcessing(TBool /*state*/) { retur
 tresult PLUGIN_API SingleComponentEffect::process(ProcessData& /*data*/) { return kNotImplemented; }
 
 uint32 PLUGIN_API SingleComponentEffect::getTailSamples() { return kNoTail; }
+
+tresult PLUGIN_API SingleComponentEffect::notify(IMessage* message) {
+  if (!message) return kInvalidArgument;
+  if (!FIDStringsEqual(message->getMessageID(), "TextMessage")) return kResultFalse;
+  IAttributeList* attributes = message->getAttributes();
+  TChar text[256] = {0};
+  // The last character is never written, so the text always ends.
+  if (!attributes || attributes->getString("Text", text, sizeof(text) - sizeof(TChar)) != kResultOk)
+    return kResultFalse;
+  String utf8(text);
+  utf8.toMultiByte(kCP_Utf8);
+  return receiveText(utf8.text8());
+}
 
 tresult PLUGIN_API SingleComponentEffect::queryInterface(const TUID iid, void** obj) {
   // IPluginBase and FUnknown are reached through the controller's side, so

@@ -107,6 +107,12 @@ class SingleComponentEffect : public ControllerStateForwarder,
   tresult PLUGIN_API process(ProcessData& data) SMTG_OVERRIDE;
   uint32 PLUGIN_API getTailSamples() SMTG_OVERRIDE;
 
+  //--- IConnectionPoint
+  // A "TextMessage" goes to receiveText, as in the SDK's base, but read so
+  // that neither a missing attribute list nor a text that fills the buffer
+  // (which the SDK's host list copies without its terminator) runs astray.
+  tresult PLUGIN_API notify(IMessage* message) SMTG_OVERRIDE;
+
   //--- FUnknown: the component, the processor, and every interface of the controller.
   tresult PLUGIN_API queryInterface(const TUID iid, void** obj) SMTG_OVERRIDE;
   REFCOUNT_METHODS(EditControllerEx1)

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <limits>
 
+#include "pluginterfaces/vst/ivstmessage.h"
 #include "pluginterfaces/vst/ivstunits.h"
+#include "public.sdk/source/vst/hosting/hostclasses.h"
 #include "tests/plugin/PluginTest.h"
 
 using namespace Steinberg;
@@ -16,6 +18,14 @@ namespace cvmtest {
 namespace {
 
 std::string SizeName(SymbolicSampleSizes size) { return size == kSample32 ? "F32" : "F64"; }
+
+// A message of a host that keeps no attribute list.
+class MessageWithoutAttributes : public Uncounted<IMessage> {
+ public:
+  const char* PLUGIN_API getMessageID() SMTG_OVERRIDE { return "TextMessage"; }
+  void PLUGIN_API setMessageID(const char*) SMTG_OVERRIDE {}
+  IAttributeList* PLUGIN_API getAttributes() SMTG_OVERRIDE { return nullptr; }
+};
 
 class HostileProcessorTest : public PluginTest, public ::testing::WithParamInterface<SymbolicSampleSizes> {
  protected:
@@ -145,6 +155,29 @@ TEST_F(PluginTest, FactoryRefusesIndicesOutsideItsClassesAndNullArguments) {
   EXPECT_EQ(factory3->createInstance(cid, nullptr, &obj), kInvalidArgument);
   EXPECT_EQ(obj, nullptr);
   factory3->release();
+}
+
+// The SDK's own host list copies a text longer than the reader's buffer
+// without its terminator.
+TEST_F(PluginTest, TextMessagesOfAnyLengthAndWithoutAttributesAreTakenSafely) {
+  auto plug = MakePlugin();
+  ASSERT_EQ(plug->Initialize(), kResultOk);
+  IConnectionPoint* point = plug->Query<IConnectionPoint>();
+  ASSERT_NE(point, nullptr);
+  for (size_t length : {size_t(0), size_t(10), size_t(255), size_t(256), size_t(1000)}) {
+    auto* message = new HostMessage;
+    message->setMessageID("TextMessage");
+    const std::vector<TChar> text(length, TChar('a'));
+    std::vector<TChar> terminated(text);
+    terminated.push_back(0);
+    ASSERT_EQ(message->getAttributes()->setString("Text", terminated.data()), kResultOk);
+    EXPECT_EQ(point->notify(message), kResultOk) << length;
+    message->release();
+  }
+  MessageWithoutAttributes bare;
+  EXPECT_EQ(point->notify(&bare), kResultFalse);
+  EXPECT_EQ(point->notify(nullptr), kInvalidArgument);
+  point->release();
 }
 
 }  // namespace
