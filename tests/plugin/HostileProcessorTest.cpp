@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include "pluginterfaces/vst/ivstmessage.h"
 #include "pluginterfaces/vst/ivstunits.h"
@@ -101,6 +102,109 @@ TEST_P(HostileProcessorTest, SetUpAtTheEdgesAnswersWhetherItWasPreparedAndProces
     for (int ch = 0; ch < 2; ++ch) EXPECT_EQ(block.OutputChannel(ch), InputChannel(block, ch));
     // A set-up that can be prepared after one that could not.
     EXPECT_EQ(plug->SetupProcessing(44100.0, 512, GetParam()), kResultOk);
+  }
+}
+
+// Two plug-ins get the same samples, changes, transport and bypass in every
+// block: one in buffers that a host reuses, routes in place or crossed and
+// leaves channels out of, switching sample size as it goes; its twin in
+// fresh, separate buffers of the same content. Every output buffer ends the
+// same in both, bit for bit.
+TEST_F(PluginTest, ReusedAliasedAndMissingBuffersGiveWhatSeparateFreshOnesGive) {
+  struct Shape {
+    SymbolicSampleSizes size;
+    int frames;
+    int output0On, output1On;  // -1: the output's own buffer
+    bool nullIn[2], nullOut[2];
+  };
+  std::mt19937 random(20261219);
+  const auto chance = [&](int percent) { return std::uniform_int_distribution<int>(0, 99)(random) < percent; };
+  const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+  const auto randomShape = [&]() {
+    Shape shape{chance(50) ? kSample32 : kSample64, 0, -1, -1, {}, {}};
+    const int frameChoices[] = {0, 1, 2, 3, 17, 64, 511, 512, 513, 1500};
+    shape.frames = frameChoices[pick(10)];
+    const int routing = pick(5);  // own, in place, crossed, output 0 on input 1, output 1 on input 0
+    if (routing == 1) shape.output0On = 0, shape.output1On = 1;
+    if (routing == 2 || routing == 3) shape.output0On = 1;
+    if (routing == 2 || routing == 4) shape.output1On = 0;
+    for (int c = 0; c < 2; ++c) {
+      shape.nullIn[c] = chance(15);
+      // An output on an input's buffer is there when that input is.
+      shape.nullOut[c] = (c == 0 ? shape.output0On : shape.output1On) < 0 && chance(15);
+    }
+    return shape;
+  };
+  const auto makeBlock = [](const Shape& shape, bool aliased) {
+    auto block = std::make_unique<ProcessBlock>(shape.size, 2, 2, shape.frames);
+    for (int c = 0; c < 2; ++c) {
+      if (shape.nullIn[c]) block->SetNullChannel(kInput, c);
+      if (shape.nullOut[c]) block->SetNullChannel(kOutput, c);
+    }
+    if (aliased && shape.output0On >= 0) block->RouteOutputToInput(0, shape.output0On);
+    if (aliased && shape.output1On >= 0) block->RouteOutputToInput(1, shape.output1On);
+    return block;
+  };
+
+  auto hostile = MakeStarted(2, kSample32, 512);
+  auto twin = MakeStarted(2, kSample32, 512);
+  Shape shape = randomShape();
+  std::unique_ptr<ProcessBlock> kept = makeBlock(shape, true);
+  bool playing = false;
+  bool bypassed = false;
+  for (int b = 0; b < 3000; ++b) {
+    // Mostly the same buffers again, as hosts hand them.
+    if (chance(30)) {
+      shape = randomShape();
+      kept = makeBlock(shape, true);
+    }
+    ProcessBlock& block = *kept;
+    auto fresh = makeBlock(shape, false);
+    block.FillInputsWithNoise(0.5, static_cast<unsigned>(b + 1));
+    for (int o = 0; o < 2; ++o) {
+      if (shape.nullOut[o]) continue;
+      if ((o == 0 ? shape.output0On : shape.output1On) < 0) block.FillOutput(o, 0.25 + b % 7 + o);
+    }
+    for (int c = 0; c < 2; ++c) {
+      for (int i = 0; i < shape.frames; ++i) {
+        if (!shape.nullIn[c]) fresh->SetInput(c, i, block.Input(c, i));
+        if (!shape.nullOut[c]) fresh->SetOutput(c, i, block.Output(c, i));
+      }
+    }
+    if (chance(10)) {
+      const double value = std::uniform_real_distribution<double>(0.0, 1.0)(random);
+      block.InputChanges().Clear();
+      block.InputChanges().Add(kGainId, 0, value);
+      fresh->InputChanges().Add(kGainId, 0, value);
+    } else {
+      block.InputChanges().Clear();
+    }
+    if (chance(4)) {
+      bypassed = !bypassed;
+      block.InputChanges().Add(kBypassId, 0, bypassed ? 1.0 : 0.0);
+      fresh->InputChanges().Add(kBypassId, 0, bypassed ? 1.0 : 0.0);
+    }
+    if (chance(5)) playing = !playing;
+    for (ProcessBlock* each : {&block, fresh.get()}) {
+      each->UseContext(true);
+      each->Context().state = playing ? ProcessContext::kPlaying : 0;
+    }
+    if (chance(1)) {
+      ASSERT_EQ(hostile->SetupProcessing(44100.0, 512, kSample32), kResultOk);
+      ASSERT_EQ(twin->SetupProcessing(44100.0, 512, kSample32), kResultOk);
+    }
+    ASSERT_EQ(hostile->Process(block), kResultOk);
+    ASSERT_EQ(twin->Process(*fresh), kResultOk);
+    for (int o = 0; o < 2; ++o) {
+      if (shape.nullOut[o]) continue;
+      for (int i = 0; i < shape.frames; ++i) {
+        ASSERT_EQ(block.Output(o, i), fresh->Output(o, i))
+            << "block " << b << ", output " << o << ", frame " << i << ", " << SizeName(shape.size)
+            << ", outputs on inputs " << shape.output0On << "/" << shape.output1On << ", null in "
+            << shape.nullIn[0] << shape.nullIn[1] << ", null out " << shape.nullOut[0] << shape.nullOut[1]
+            << (bypassed ? ", bypassed" : "");
+      }
+    }
   }
 }
 
