@@ -114,35 +114,39 @@ TEST_F(PluginTest, ReusedAliasedAndMissingBuffersGiveWhatSeparateFreshOnesGive) 
   struct Shape {
     SymbolicSampleSizes size;
     int frames;
-    int output0On, output1On;  // -1: the output's own buffer
-    bool nullIn[2], nullOut[2];
+    int ins, outs;
+    int on[3];  // the input whose buffer the output is; -1: its own
+    bool nullIn[3], nullOut[3];
   };
   std::mt19937 random(20261219);
   const auto chance = [&](int percent) { return std::uniform_int_distribution<int>(0, 99)(random) < percent; };
   const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+  const auto channels = [&]() { return chance(70) ? 2 : pick(4); };
   const auto randomShape = [&]() {
-    Shape shape{chance(50) ? kSample32 : kSample64, 0, -1, -1, {}, {}};
+    Shape shape{chance(50) ? kSample32 : kSample64, 0, channels(), channels(), {-1, -1, -1}, {}, {}};
     const int frameChoices[] = {0, 1, 2, 3, 17, 64, 511, 512, 513, 1500};
     shape.frames = frameChoices[pick(10)];
-    const int routing = pick(5);  // own, in place, crossed, output 0 on input 1, output 1 on input 0
-    if (routing == 1) shape.output0On = 0, shape.output1On = 1;
-    if (routing == 2 || routing == 3) shape.output0On = 1;
-    if (routing == 2 || routing == 4) shape.output1On = 0;
-    for (int c = 0; c < 2; ++c) {
-      shape.nullIn[c] = chance(15);
-      // An output on an input's buffer is there when that input is.
-      shape.nullOut[c] = (c == 0 ? shape.output0On : shape.output1On) < 0 && chance(15);
+    // In place, crossed, or one output on another channel's input; never
+    // two outputs on one buffer, which separate outputs cannot mirror.
+    for (int o = 0; o < shape.outs && shape.ins > 0; ++o) {
+      const int input = pick(shape.ins);
+      bool taken = false;
+      for (int other = 0; other < o; ++other) taken = taken || shape.on[other] == input;
+      if (chance(40) && !taken) shape.on[o] = input;
+    }
+    for (int c = 0; c < 3; ++c) {
+      shape.nullIn[c] = c < shape.ins && chance(15);
+      shape.nullOut[c] = c < shape.outs && shape.on[c] < 0 && chance(15);
     }
     return shape;
   };
   const auto makeBlock = [](const Shape& shape, bool aliased) {
-    auto block = std::make_unique<ProcessBlock>(shape.size, 2, 2, shape.frames);
-    for (int c = 0; c < 2; ++c) {
+    auto block = std::make_unique<ProcessBlock>(shape.size, shape.ins, shape.outs, shape.frames);
+    for (int c = 0; c < 3; ++c) {
       if (shape.nullIn[c]) block->SetNullChannel(kInput, c);
       if (shape.nullOut[c]) block->SetNullChannel(kOutput, c);
+      if (aliased && shape.on[c] >= 0) block->RouteOutputToInput(c, shape.on[c]);
     }
-    if (aliased && shape.output0On >= 0) block->RouteOutputToInput(0, shape.output0On);
-    if (aliased && shape.output1On >= 0) block->RouteOutputToInput(1, shape.output1On);
     return block;
   };
 
@@ -161,15 +165,12 @@ TEST_F(PluginTest, ReusedAliasedAndMissingBuffersGiveWhatSeparateFreshOnesGive) 
     ProcessBlock& block = *kept;
     auto fresh = makeBlock(shape, false);
     block.FillInputsWithNoise(0.5, static_cast<unsigned>(b + 1));
-    for (int o = 0; o < 2; ++o) {
-      if (shape.nullOut[o]) continue;
-      if ((o == 0 ? shape.output0On : shape.output1On) < 0) block.FillOutput(o, 0.25 + b % 7 + o);
+    for (int o = 0; o < shape.outs; ++o) {
+      if (!shape.nullOut[o] && shape.on[o] < 0) block.FillOutput(o, 0.25 + b % 7 + o);
     }
-    for (int c = 0; c < 2; ++c) {
-      for (int i = 0; i < shape.frames; ++i) {
-        if (!shape.nullIn[c]) fresh->SetInput(c, i, block.Input(c, i));
-        if (!shape.nullOut[c]) fresh->SetOutput(c, i, block.Output(c, i));
-      }
+    for (int i = 0; i < shape.frames; ++i) {
+      for (int c = 0; c < shape.ins; ++c) fresh->SetInput(c, i, block.Input(c, i));
+      for (int c = 0; c < shape.outs; ++c) fresh->SetOutput(c, i, block.Output(c, i));
     }
     if (chance(10)) {
       const double value = std::uniform_real_distribution<double>(0.0, 1.0)(random);
@@ -195,13 +196,13 @@ TEST_F(PluginTest, ReusedAliasedAndMissingBuffersGiveWhatSeparateFreshOnesGive) 
     }
     ASSERT_EQ(hostile->Process(block), kResultOk);
     ASSERT_EQ(twin->Process(*fresh), kResultOk);
-    for (int o = 0; o < 2; ++o) {
-      if (shape.nullOut[o]) continue;
+    for (int o = 0; o < shape.outs; ++o) {
       for (int i = 0; i < shape.frames; ++i) {
         ASSERT_EQ(block.Output(o, i), fresh->Output(o, i))
-            << "block " << b << ", output " << o << ", frame " << i << ", " << SizeName(shape.size)
-            << ", outputs on inputs " << shape.output0On << "/" << shape.output1On << ", null in "
-            << shape.nullIn[0] << shape.nullIn[1] << ", null out " << shape.nullOut[0] << shape.nullOut[1]
+            << "block " << b << ", output " << o << ", frame " << i << ", " << SizeName(shape.size) << ", "
+            << shape.ins << " in, " << shape.outs << " out, outputs on inputs " << shape.on[0] << "/"
+            << shape.on[1] << "/" << shape.on[2] << ", null in " << shape.nullIn[0] << shape.nullIn[1]
+            << shape.nullIn[2] << ", null out " << shape.nullOut[0] << shape.nullOut[1] << shape.nullOut[2]
             << (bypassed ? ", bypassed" : "");
       }
     }
