@@ -54,6 +54,7 @@ void IPlugBase::MakeChannels(const char* channelIOStr) {
   mOutData.Resize(maxOut);
   mOutFloatData.Resize(maxOut);
   mKeptOutData.Resize(maxOut);
+  mPassThroughFrame.Resize(maxOut);
   mMaxScChans = maxSc;
   for (int i = 0; i < mInData.GetSize(); ++i) {
     mInData.Get()[i] = nullptr;

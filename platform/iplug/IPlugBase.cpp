@@ -167,11 +167,11 @@ const char* IPlugBase::GetOutputBusLabel(int idx) const {
   return idx >= 0 && idx < kMaxBusLabels ? mOutputBusLabels[idx].Get() : "";
 }
 
-void IPlugBase::SetBlockSize(int blockSize) {
+bool IPlugBase::SetBlockSize(int blockSize) {
   mBlockSize = blockSize;
   // The scratch buffers may move.
   mAttachKept = false;
-  PrepareScratch(blockSize);
+  return PrepareScratch(blockSize);
 }
 
 void IPlugBase::KeepAttachedBuffers(bool floatBlock) {
@@ -316,6 +316,19 @@ void IPlugBase::PassThroughBuffers(double, int nFrames) {
   mAttachIntact = false;
   double** inputs = mInData.Get();
   double** outputs = mOutData.Get();
+  // A host that crosses its in-place buffers hands an input as another
+  // channel's output: copied channel by channel, that input would be
+  // overwritten before it is read. Such a block goes frame by frame.
+  bool crossed = false;
+  for (int c = 0; c < NOutChannels() && !crossed; ++c) {
+    for (int k = 0; k < NInChannels(); ++k) {
+      if (k != c && outputs[c] && outputs[c] == inputs[k]) crossed = true;
+    }
+  }
+  if (crossed) {
+    PassThroughFrames(nFrames);
+    return;
+  }
   for (int c = 0; c < NOutChannels(); ++c) {
     if (!outputs[c] || nFrames <= 0) continue;
     const double* input = c < NInChannels() ? inputs[c] : nullptr;
@@ -325,6 +338,24 @@ void IPlugBase::PassThroughBuffers(double, int nFrames) {
       std::memset(outputs[c], 0, sizeof(double) * nFrames);
     }
     MarkOutputWritten(c);
+  }
+}
+
+void IPlugBase::PassThroughFrames(int nFrames) {
+  double** inputs = mInData.Get();
+  double** outputs = mOutData.Get();
+  double* frame = mPassThroughFrame.Get();
+  for (int s = 0; s < nFrames; ++s) {
+    for (int c = 0; c < NOutChannels(); ++c) {
+      const double* input = c < NInChannels() ? inputs[c] : nullptr;
+      frame[c] = input ? input[s] : 0.0;
+    }
+    for (int c = 0; c < NOutChannels(); ++c) {
+      if (outputs[c]) outputs[c][s] = frame[c];
+    }
+  }
+  for (int c = 0; c < NOutChannels(); ++c) {
+    if (outputs[c] && nFrames > 0) MarkOutputWritten(c);
   }
 }
 

@@ -241,8 +241,8 @@ class IPlugBase {
  protected:
   void SetSampleRate(double sampleRate) { mSampleRate = sampleRate; }
   // Also sizes the 64-bit scratch buffers of 32-bit processing, so that blocks
-  // up to this size allocate nothing.
-  void SetBlockSize(int blockSize);
+  // up to this size allocate nothing; false when they could not be sized.
+  bool SetBlockSize(int blockSize);
   void SetInputChannelConnections(int idx, int n, bool connected);
   void SetOutputChannelConnections(int idx, int n, bool connected);
   // Attaches n host buffers from channel idx on; a null array or entry leaves
@@ -332,6 +332,8 @@ class IPlugBase {
   // or restore left them: only a block taken in one pass leaves them so.
   bool mAttachIntact = false;
   unsigned mAttachGeneration = 0;
+  // One sample per output channel, for PassThroughFrames; sized with the channels.
+  WDL_TypedBuf<double> mPassThroughFrame;
 
  private:
   // Reads the channel-I/O string into mChannelIO and makes the channel records.
@@ -341,6 +343,9 @@ class IPlugBase {
   void ConvertFloatInputs(int nFrames);
   void CopyScratchToFloatOutputs(int nFrames);
   void PutBackAttachedBuffers();
+  // PassThroughBuffers for outputs on other channels' inputs: every input's
+  // sample of a frame is read before any output's is written.
+  void PassThroughFrames(int nFrames);
   // The 64-bit copy of the input attached from this 32-bit host buffer, or null.
   double* InputScratchOf(const float* hostBuffer) const;
 };

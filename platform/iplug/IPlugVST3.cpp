@@ -158,9 +158,10 @@ tresult PLUGIN_API IPlugVST3::setupProcessing(ProcessSetup& setup) {
   WDL_MutexLock lock(&mMutex);
   SetSampleRate(setup.sampleRate);
   SetBypassed(false);
-  SetBlockSize(setup.maxSamplesPerBlock);
+  const bool prepared = SetBlockSize(setup.maxSamplesPerBlock);
   Reset();
-  return kResultOk;
+  // Blocks of the size asked for could not be processed without allocating.
+  return prepared ? kResultOk : kOutOfMemory;
 }
 
 tresult PLUGIN_API IPlugVST3::setActive(TBool state) {
