@@ -18,6 +18,10 @@
 
 namespace {
 
+// As many pixels as a memory bitmap takes: a larger image is never decoded,
+// and its size would only overflow the layout built from it.
+constexpr uint64_t kMaxPixels = uint64_t{1} << 28;
+
 // The image size from a PNG file's signature and header chunk alone (what
 // libpng checks of them, checksum included): a few bytes read, no decoder
 // set up, so that building an editor stays cheap. False when the file is
@@ -44,7 +48,7 @@ bool ReadPngSize(const char* path, int* pWidth, int* pHeight) {
                          : colour == 3
                              ? (depth == 1 || depth == 2 || depth == 4 || depth == 8)
                              : (colour == 2 || colour == 4 || colour == 6) && (depth == 8 || depth == 16);
-  if (width == 0 || height == 0 || width > 0x7FFFFFFFu || height > 0x7FFFFFFFu || !depthFits ||
+  if (width == 0 || height == 0 || uint64_t{width} * height > kMaxPixels || !depthFits ||
       bytes[26] != 0 || bytes[27] != 0 || bytes[28] > 1) {
     return false;
   }
