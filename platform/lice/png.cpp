@@ -99,11 +99,16 @@ LICE_IBitmap* LICE_OpenPNG(const char* path) {
 
 namespace {
 
+// No PNG of an image a bitmap can hold comes near this; a damaged file (a
+// sparse one costs no disk) may claim any length, and reading it whole would
+// fail to allocate.
+constexpr long kMaxFileBytes = 1L << 31;
+
 bool ReadWholeFile(const char* path, std::vector<uint8_t>* out) {
   std::unique_ptr<FILE, int (*)(FILE*)> file(path ? std::fopen(path, "rb") : nullptr, std::fclose);
   if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) return false;
   const long size = std::ftell(file.get());
-  if (size <= 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) return false;
+  if (size <= 0 || size > kMaxFileBytes || std::fseek(file.get(), 0, SEEK_SET) != 0) return false;
   out->resize(static_cast<size_t>(size));
   return std::fread(out->data(), 1, out->size(), file.get()) == out->size();
 }

@@ -91,6 +91,11 @@ const Damage kDamages[] = {
     {"a header claiming more pixels than a bitmap holds", [](const std::filesystem::path& p, const std::string&) {
        Write(p, PngClaiming(100000, 100000));
      }},
+    // A damaged file system can make a file of any length; sparse, it costs no disk.
+    {"a terabyte long", [](const std::filesystem::path& p, const std::string& s) {
+       Write(p, s);
+       std::filesystem::resize_file(p, uintmax_t{1} << 40);
+     }},
 };
 
 // Every control's rectangle runs from its top left to its bottom right.
