@@ -25,7 +25,7 @@ constexpr uint64_t kMaxPixels = uint64_t{1} << 28;
 // The image size from a PNG file's signature and header chunk alone (what
 // libpng checks of them, checksum included): a few bytes read, no decoder
 // set up, so that building an editor stays cheap. False when the file is
-// no PNG.
+// no PNG, or one of more pixels than a bitmap takes.
 bool ReadPngSize(const char* path, int* pWidth, int* pHeight) {
   static constexpr uint8_t kStart[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
                                          0,    0,   0,   13,  'I',  'H',  'D',  'R'};
