@@ -33,9 +33,11 @@ std::string Chunk(const char* type, const std::string& data) {
          BigEndian(static_cast<uint32_t>(libdeflate_crc32(0, typed.data(), typed.size())));
 }
 
-// An 8-bit RGBA PNG file of any size with the given image data.
-std::string Png(uint32_t width, uint32_t height, const std::string& imageData) {
-  const std::string header = BigEndian(width) + BigEndian(height) + std::string("\x08\x06\x00\x00\x00", 5);
+// A PNG file of any size and kind with the given image data.
+std::string Png(uint32_t width, uint32_t height, const std::string& imageData, char depth = 8,
+                char colour = 6, char interlace = 0) {
+  const std::string header =
+      BigEndian(width) + BigEndian(height) + std::string{depth, colour, 0, 0, interlace};
   return std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", header) + Chunk("IDAT", imageData) +
          Chunk("IEND", "");
 }
@@ -44,18 +46,27 @@ std::string Png(uint32_t width, uint32_t height, const std::string& imageData) {
 // only code that takes the size on trust goes wrong.
 std::string PngClaiming(uint32_t width, uint32_t height) { return Png(width, height, "no pixels"); }
 
-// One transparent pixel, whole and valid.
-std::string OnePixelPng() {
-  const char row[5] = {0, 0, 0, 0, 0};  // filter type 0, then RGBA
+std::string Deflated(const std::string& bytes) {
   char deflated[64];
   libdeflate_compressor* compressor = libdeflate_alloc_compressor(6);
-  const size_t size = libdeflate_zlib_compress(compressor, row, sizeof(row), deflated, sizeof(deflated));
+  const size_t size =
+      libdeflate_zlib_compress(compressor, bytes.data(), bytes.size(), deflated, sizeof(deflated));
   libdeflate_free_compressor(compressor);
-  return Png(1, 1, std::string(deflated, size));
+  return std::string(deflated, size);
+}
+
+// One pixel, whole and valid: a filter type 0, then the pixel's bytes.
+std::string OnePixelPng() { return Png(1, 1, Deflated(std::string(5, '\0'))); }
+std::string OneSixteenBitGreyPixelPng() { return Png(1, 1, Deflated(std::string("\0\x7f\x7f", 3)), 16, 0); }
+std::string OneInterlacedPixelPng() {
+  return Png(1, 1, Deflated(std::string("\0\x7f\x7f\x7f\x7f", 5)), 8, 6, 1);
 }
 
 struct Damage {
   const char* what;
+  // How wide the editor then takes the knob's image: 0 for no image, its
+  // header's width for a file that fails only when it is decoded.
+  int knobWidth;
   // Damages the image file at path; the real image's bytes are given.
   void (*apply)(const std::filesystem::path& path, const std::string& image);
 };
@@ -72,31 +83,41 @@ std::string Read(const std::filesystem::path& path) {
 }
 
 const Damage kDamages[] = {
-    {"missing", [](const std::filesystem::path& p, const std::string&) { std::filesystem::remove(p); }},
-    {"empty", [](const std::filesystem::path& p, const std::string&) { Write(p, ""); }},
-    {"only the signature", [](const std::filesystem::path& p, const std::string& s) { Write(p, s.substr(0, 8)); }},
-    {"cut after its header", [](const std::filesystem::path& p, const std::string& s) { Write(p, s.substr(0, 33)); }},
-    {"cut in half", [](const std::filesystem::path& p, const std::string& s) { Write(p, s.substr(0, s.size() / 2)); }},
-    {"no PNG at all", [](const std::filesystem::path& p, const std::string&) { Write(p, "GIF89a, or a text"); }},
-    {"a folder", [](const std::filesystem::path& p, const std::string&) {
+    {"missing", 0, [](const std::filesystem::path& p, const std::string&) { std::filesystem::remove(p); }},
+    {"empty", 0, [](const std::filesystem::path& p, const std::string&) { Write(p, ""); }},
+    {"only the signature", 0,
+     [](const std::filesystem::path& p, const std::string& s) { Write(p, s.substr(0, 8)); }},
+    {"cut after its header", 72,
+     [](const std::filesystem::path& p, const std::string& s) { Write(p, s.substr(0, 33)); }},
+    {"cut in half", 72,
+     [](const std::filesystem::path& p, const std::string& s) { Write(p, s.substr(0, s.size() / 2)); }},
+    {"no PNG at all", 0,
+     [](const std::filesystem::path& p, const std::string&) { Write(p, "GIF89a, or a text"); }},
+    {"a folder", 0,
+     [](const std::filesystem::path& p, const std::string&) {
        std::filesystem::remove(p);
        std::filesystem::create_directory(p);
      }},
-    {"a PNG of another size", [](const std::filesystem::path& p, const std::string&) {
-       Write(p, OnePixelPng());
-     }},
-    {"a header claiming the widest image", [](const std::filesystem::path& p, const std::string&) {
-       Write(p, PngClaiming(0x7FFFFFFFu, 12960));
-     }},
-    {"a header claiming more pixels than a bitmap holds", [](const std::filesystem::path& p, const std::string&) {
-       Write(p, PngClaiming(100000, 100000));
-     }},
+    {"a PNG of another size", 1,
+     [](const std::filesystem::path& p, const std::string&) { Write(p, OnePixelPng()); }},
+    {"a PNG of another kind", 1,
+     [](const std::filesystem::path& p, const std::string&) { Write(p, OneSixteenBitGreyPixelPng()); }},
+    {"an interlaced PNG", 1,
+     [](const std::filesystem::path& p, const std::string&) { Write(p, OneInterlacedPixelPng()); }},
+    {"a header claiming the widest image", 0,
+     [](const std::filesystem::path& p, const std::string&) { Write(p, PngClaiming(0x7FFFFFFFu, 12960)); }},
+    {"a header claiming more pixels than a bitmap holds", 0,
+     [](const std::filesystem::path& p, const std::string&) { Write(p, PngClaiming(100000, 100000)); }},
     // A damaged file system can make a file of any length; sparse, it costs no disk.
-    {"a terabyte long", [](const std::filesystem::path& p, const std::string& s) {
+    {"a terabyte long", 72,
+     [](const std::filesystem::path& p, const std::string& s) {
        Write(p, s);
        std::filesystem::resize_file(p, uintmax_t{1} << 40);
      }},
 };
+
+// Where the editor keeps its knob among its controls.
+constexpr int kKnobIndex = 5;
 
 // Every control's rectangle runs from its top left to its bottom right.
 bool LayoutIsSound(IGraphics* graphics) {
@@ -108,7 +129,8 @@ bool LayoutIsSound(IGraphics* graphics) {
 }
 
 // The editor built from a copy of the bundle whose images all have the
-// damage: 0 when it was laid out soundly and drawn, else 1.
+// damage: 0 when it was laid out soundly and drawn, 1 when its layout is
+// unsound, 2 when it took the knob's image at another width.
 int BuildAndDrawWith(const Damage& damage) {
   TempFolder folder("cvm-damaged");
   const std::string bundle = folder.Path("CV-Murrel.vst3");
@@ -117,18 +139,21 @@ int BuildAndDrawWith(const Damage& damage) {
     if (entry.path().extension() == ".png") damage.apply(entry.path(), Read(entry.path()));
   }
   RegisterBundle(CVM_BUNDLE_IDENTIFIER, bundle.c_str());
-  bool sound = false;
+  int result = 1;
   try {
     auto plug = std::make_unique<Murrel>();
     IGraphics* graphics = plug->GetGUI();
-    sound = graphics && LayoutIsSound(graphics);
-    IRECT all(0, 0, kMurrelEditorWidth, kMurrelEditorHeight);
-    if (graphics) graphics->Draw(&all);
+    if (graphics && LayoutIsSound(graphics)) {
+      IControl* knob = graphics->GetControl(kKnobIndex);
+      result = knob && knob->GetRECT().W() == damage.knobWidth ? 0 : 2;
+      IRECT all(0, 0, kMurrelEditorWidth, kMurrelEditorHeight);
+      graphics->Draw(&all);
+    }
   } catch (...) {
     // Out of a host's plug-in this would end the host; here the folder goes first.
-    sound = false;
+    result = 1;
   }
-  return sound ? 0 : 1;
+  return result;
 }
 
 }  // namespace
