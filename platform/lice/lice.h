@@ -106,8 +106,9 @@ void LICE_Line(LICE_IBitmap* dest, int x1, int y1, int x2, int y2, LICE_pixel co
 LICE_IBitmap* LICE_LoadPNG(const char* path);
 // The PNG file at path, read only as far as its size: its pixels are decoded
 // when first used (getBits, getRowSpan, resize), once, even when several
-// threads ask at the same time. Null when the file is not a readable PNG. A
-// file that can no longer be decoded by then gives an empty bitmap.
+// threads ask at the same time. Null when the file is not a readable PNG or
+// its image has more pixels than a memory bitmap takes. A file that can no
+// longer be decoded by then gives an empty bitmap.
 LICE_IBitmap* LICE_OpenPNG(const char* path);
 // Writes a bitmap as an RGBA PNG file (un-premultiplied); false on failure.
 bool LICE_WritePNG(const char* path, LICE_IBitmap* bitmap);

@@ -18,10 +18,14 @@
 
 namespace {
 
+// As many pixels as a memory bitmap takes: a larger image is never decoded,
+// and its size would only overflow the layout built from it.
+constexpr uint64_t kMaxPixels = uint64_t{1} << 28;
+
 // The image size from a PNG file's signature and header chunk alone (what
 // libpng checks of them, checksum included): a few bytes read, no decoder
 // set up, so that building an editor stays cheap. False when the file is
-// no PNG.
+// no PNG, or one of more pixels than a bitmap takes.
 bool ReadPngSize(const char* path, int* pWidth, int* pHeight) {
   static constexpr uint8_t kStart[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
                                          0,    0,   0,   13,  'I',  'H',  'D',  'R'};
@@ -44,7 +48,7 @@ bool ReadPngSize(const char* path, int* pWidth, int* pHeight) {
                          : colour == 3
                              ? (depth == 1 || depth == 2 || depth == 4 || depth == 8)
                              : (colour == 2 || colour == 4 || colour == 6) && (depth == 8 || depth == 16);
-  if (width == 0 || height == 0 || width > 0x7FFFFFFFu || height > 0x7FFFFFFFu || !depthFits ||
+  if (width == 0 || height == 0 || uint64_t{width} * height > kMaxPixels || !depthFits ||
       bytes[26] != 0 || bytes[27] != 0 || bytes[28] > 1) {
     return false;
   }
@@ -95,11 +99,16 @@ LICE_IBitmap* LICE_OpenPNG(const char* path) {
 
 namespace {
 
+// No PNG of an image a bitmap can hold comes near this; a damaged file (a
+// sparse one costs no disk) may claim any length, and reading it whole would
+// fail to allocate.
+constexpr long kMaxFileBytes = 1L << 31;
+
 bool ReadWholeFile(const char* path, std::vector<uint8_t>* out) {
   std::unique_ptr<FILE, int (*)(FILE*)> file(path ? std::fopen(path, "rb") : nullptr, std::fclose);
   if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) return false;
   const long size = std::ftell(file.get());
-  if (size <= 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) return false;
+  if (size <= 0 || size > kMaxFileBytes || std::fseek(file.get(), 0, SEEK_SET) != 0) return false;
   out->resize(static_cast<size_t>(size));
   return std::fread(out->data(), 1, out->size(), file.get()) == out->size();
 }
