@@ -1,6 +1,8 @@
 #include <emmintrin.h>
 #include <libdeflate.h>
+#include <sys/mman.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -142,12 +144,30 @@ void PremultiplyRow(const uint8_t* rgba, LICE_pixel* pixels, size_t n) {
   }
 }
 
+// Memory for an image's inflated rows; null when it cannot be had. A large
+// image gets huge pages where the system offers them: the editor decodes
+// while it opens, in a fresh process, and faulting in the knob strip's
+// 3.7 MB a page of 4 kB at a time can cost as much as inflating it.
+uint8_t* AllocateImageMemory(size_t bytes) {
+  constexpr size_t kHugePage = size_t{1} << 21;
+  if (bytes < kHugePage) return static_cast<uint8_t*>(std::malloc(bytes));
+  const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  void* memory = std::aligned_alloc(kHugePage, rounded);
+  // Only advice: without huge pages the memory works as any other.
+  if (memory) madvise(memory, rounded, MADV_HUGEPAGE);
+  return static_cast<uint8_t*>(memory);
+}
+
+struct ImageMemoryDeleter {
+  void operator()(uint8_t* memory) const { std::free(memory); }
+};
+
 // Pixels in the memory that their file was inflated into, rows packed;
 // a resize makes it an ordinary memory bitmap.
 class InflatedBitmap : public LICE_IBitmap {
  public:
   InflatedBitmap(int width, int height, size_t bytes)
-      : mMemory(new (std::nothrow) uint8_t[bytes]), mWidth(width), mHeight(height) {}
+      : mMemory(AllocateImageMemory(bytes)), mWidth(width), mHeight(height) {}
 
   uint8_t* Memory() { return mMemory.get(); }
   LICE_pixel* getBits() override {
@@ -164,7 +184,7 @@ class InflatedBitmap : public LICE_IBitmap {
   }
 
  private:
-  std::unique_ptr<uint8_t[]> mMemory;
+  std::unique_ptr<uint8_t, ImageMemoryDeleter> mMemory;
   int mWidth, mHeight;
   std::unique_ptr<LICE_MemBitmap> mResized;
 };
