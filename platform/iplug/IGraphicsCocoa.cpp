@@ -159,17 +159,37 @@ bool IGraphicsCocoa_vMurrel_vst3::Create(const IX11Parent& parent) {
          mRunLoop->registerTimer(mHandler, interval) == Steinberg::kResultTrue;
 }
 
-IGraphicsCocoa_vMurrel_vst3::~IGraphicsCocoa_vMurrel_vst3() {
-  // Nothing of the host's may call into this object once it is gone.
+void IGraphicsCocoa_vMurrel_vst3::Close(IGraphicsCocoa_vMurrel_vst3* pView) {
+  if (!pView) return;
+  if (pView->mHostCalls == 0) {
+    delete pView;
+    return;
+  }
+  // The calls still running find no editor and stop.
+  pView->mGraphics = nullptr;
+  pView->LeaveHost();
+  pView->mClosed = true;
+}
+
+void IGraphicsCocoa_vMurrel_vst3::LeaveHost() {
+  // Nothing of the host's may call into this object once it is closed.
   if (mRunLoop) {
     mRunLoop->unregisterTimer(mHandler);
     mRunLoop->unregisterEventHandler(mHandler);
     mRunLoop->release();
+    mRunLoop = nullptr;
   }
   if (mHandler) {
     mHandler->Detach();
     mHandler->release();
+    mHandler = nullptr;
   }
+  if (mWindow) OnWindow([this] { XDestroyWindow(mDisplay, mWindow); });
+  mWindowGone = true;
+}
+
+IGraphicsCocoa_vMurrel_vst3::~IGraphicsCocoa_vMurrel_vst3() {
+  LeaveHost();
   mTextEntry.reset();
   // Closed with the view: its owner hears nothing.
   mPopupMenu.reset();
@@ -177,7 +197,6 @@ IGraphicsCocoa_vMurrel_vst3::~IGraphicsCocoa_vMurrel_vst3() {
   mTooltip.reset();
   if (mEmptyCursor) XFreeCursor(mDisplay, mEmptyCursor);
   if (mGC) XFreeGC(mDisplay, mGC);
-  if (mWindow) OnWindow([this] { XDestroyWindow(mDisplay, mWindow); });
   XCloseDisplay(mDisplay);
 }
 
@@ -247,7 +266,8 @@ void IGraphicsCocoa_vMurrel_vst3::SetScale(double scale) {
 //--- Run loop.
 
 void IGraphicsCocoa_vMurrel_vst3::OnEvents() {
-  while (XPending(mDisplay)) {
+  HostCall call(this);
+  while (!mClosed && XPending(mDisplay)) {
     XEvent event;
     XNextEvent(mDisplay, &event);
     HandleEvent(&event);
@@ -256,6 +276,7 @@ void IGraphicsCocoa_vMurrel_vst3::OnEvents() {
 }
 
 void IGraphicsCocoa_vMurrel_vst3::OnTimer() {
+  HostCall call(this);
   // Events that Xlib has already read into its queue leave the socket quiet.
   OnEvents();
   if (!mGraphics) return;
@@ -422,6 +443,7 @@ void IGraphicsCocoa_vMurrel_vst3::OnKeyEvent(XEvent* pEvent) {
 
 bool IGraphicsCocoa_vMurrel_vst3::OnHostKey(unsigned long keysym, unsigned state, const char* typed,
                                             bool pressed) {
+  HostCall call(this);
   return OnKey(keysym, state, typed, pressed);
 }
 
