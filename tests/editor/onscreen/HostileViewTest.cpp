@@ -181,6 +181,26 @@ TEST_F(HostileViewTest, AttachAndRemoveInOddOrders) {
   EXPECT_EQ(mHost->RunLoop().EventHandlerCount(), 0);
 }
 
+TEST_F(HostileViewTest, SizeCallsWithOddRects) {
+  IPlugView* view = NewView();
+  EXPECT_EQ(view->getSize(nullptr), kInvalidArgument);
+  EXPECT_EQ(view->onSize(nullptr), kResultOk);
+  EXPECT_EQ(view->checkSizeConstraint(nullptr), kInvalidArgument);
+  const int32 kMax = std::numeric_limits<int32>::max(), kMin = std::numeric_limits<int32>::min();
+  const ViewRect rects[] = {ViewRect(0, 0, 0, 0),           ViewRect(10, 10, -10, -10),
+                            ViewRect(-100, -100, -50, -50), ViewRect(0, 0, kMax, kMax),
+                            ViewRect(kMin, kMin, kMax, kMax), ViewRect(kMax - 10, kMax - 10, kMax, kMax),
+                            ViewRect(kMin, kMin, kMin, kMin)};
+  for (const ViewRect& r : rects) {
+    SCOPED_TRACE(testing::Message() << r.left << "," << r.top << "," << r.right << "," << r.bottom);
+    ViewRect c = r;
+    EXPECT_EQ(view->checkSizeConstraint(&c), kResultTrue);
+    EXPECT_EQ(static_cast<long long>(c.right) - c.left, 454);
+    EXPECT_EQ(static_cast<long long>(c.bottom) - c.top, 205);
+  }
+  view->release();
+}
+
 TEST_F(HostileViewTest, OddContentScales) {
   ASSERT_TRUE(OpenView());
   IPlugViewContentScaleSupport* scale = ScaleSupport(mView);
