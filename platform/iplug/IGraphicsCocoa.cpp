@@ -81,12 +81,30 @@ Cursor MakeEmptyCursor(Display* display, Window window) {
 
 }  // namespace
 
+class IGraphicsCocoa_vMurrel_vst3::HostCall {
+ public:
+  explicit HostCall(IGraphicsCocoa_vMurrel_vst3* pView) : mView(pView), mConnectionTrap(pView->mDisplay) {
+    ++mView->mHostCalls;
+  }
+  ~HostCall() {
+    if (--mView->mHostCalls == 0 && mView->mClosed) delete mView;
+  }
+  HostCall(const HostCall&) = delete;
+  HostCall& operator=(const HostCall&) = delete;
+
+ private:
+  IGraphicsCocoa_vMurrel_vst3* mView;
+  // The host's loop is where a broken connection shows first.
+  X11ConnectionTrap mConnectionTrap;
+};
+
 IGraphicsCocoa_vMurrel_vst3* IGraphicsCocoa_vMurrel_vst3::Open(IGraphics* pGraphics,
                                                                const IX11Parent& parent) {
   if (!pGraphics || !parent.mRunLoop || !parent.mWindow) return nullptr;
   Display* display = XOpenDisplay(nullptr);
   if (!display) return nullptr;
   IGraphicsCocoa_vMurrel_vst3* view = new IGraphicsCocoa_vMurrel_vst3(pGraphics, display, parent.mScale);
+  XSetIOErrorExitHandler(display, OnConnectionLost, view);
   if (!view->Create(parent)) {
     delete view;
     return nullptr;
@@ -162,6 +180,8 @@ bool IGraphicsCocoa_vMurrel_vst3::Create(const IX11Parent& parent) {
 void IGraphicsCocoa_vMurrel_vst3::Close(IGraphicsCocoa_vMurrel_vst3* pView) {
   if (!pView) return;
   if (pView->mHostCalls == 0) {
+    // The host may remove the view before its loop has shown it a broken connection.
+    X11ConnectionTrap trap(pView->mDisplay);
     delete pView;
     return;
   }
@@ -172,6 +192,12 @@ void IGraphicsCocoa_vMurrel_vst3::Close(IGraphicsCocoa_vMurrel_vst3* pView) {
 }
 
 void IGraphicsCocoa_vMurrel_vst3::LeaveHost() {
+  LeaveRunLoop();
+  if (mWindow) OnWindow([this] { XDestroyWindow(mDisplay, mWindow); });
+  mWindowGone = true;
+}
+
+void IGraphicsCocoa_vMurrel_vst3::LeaveRunLoop() {
   // Nothing of the host's may call into this object once it is closed.
   if (mRunLoop) {
     mRunLoop->unregisterTimer(mHandler);
@@ -184,8 +210,14 @@ void IGraphicsCocoa_vMurrel_vst3::LeaveHost() {
     mHandler->release();
     mHandler = nullptr;
   }
-  if (mWindow) OnWindow([this] { XDestroyWindow(mDisplay, mWindow); });
-  mWindowGone = true;
+}
+
+void IGraphicsCocoa_vMurrel_vst3::OnConnectionLost(Display*, void* pView) {
+  IGraphicsCocoa_vMurrel_vst3* view = static_cast<IGraphicsCocoa_vMurrel_vst3*>(pView);
+  // Xlib answers every later call on the connection at once, without the server.
+  view->mWindowGone = true;
+  // The connection's socket stays readable for good: the host's loop must stop watching it.
+  view->LeaveRunLoop();
 }
 
 IGraphicsCocoa_vMurrel_vst3::~IGraphicsCocoa_vMurrel_vst3() {
@@ -255,6 +287,7 @@ void IGraphicsCocoa_vMurrel_vst3::setFrameSize(int w, int h) {
 }
 
 void IGraphicsCocoa_vMurrel_vst3::SetScale(double scale) {
+  HostCall call(this);
   mScale = scale;
   if (!mGraphics) return;
   setFrameSize(mGraphics->Width(), mGraphics->Height());

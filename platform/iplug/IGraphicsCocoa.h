@@ -133,24 +133,20 @@ class IGraphicsCocoa_vMurrel_vst3 {
   void* swellExtendedDragOp(void* sender, bool retGlob);
 
  private:
-  // Held by every call from the host into the view; the last one out deletes a closed view.
-  class HostCall {
-   public:
-    explicit HostCall(IGraphicsCocoa_vMurrel_vst3* pView) : mView(pView) { ++mView->mHostCalls; }
-    ~HostCall() {
-      if (--mView->mHostCalls == 0 && mView->mClosed) delete mView;
-    }
-    HostCall(const HostCall&) = delete;
-    HostCall& operator=(const HostCall&) = delete;
-
-   private:
-    IGraphicsCocoa_vMurrel_vst3* mView;
-  };
+  // Held by every call from the host into the view: it traps a broken
+  // connection, and the last one out deletes a closed view.
+  class HostCall;
 
   IGraphicsCocoa_vMurrel_vst3(IGraphics* pGraphics, Display* display, double scale);
   bool Create(const IX11Parent& parent);
   // Unregisters both handlers and destroys the window.
   void LeaveHost();
+  // Unregisters both handlers only.
+  void LeaveRunLoop();
+  // Xlib's end for a connection that the server dropped (a user's xkill of
+  // the editor's window, say) is the end of the host's process: the view
+  // stops its side instead and stays closed until the host removes it.
+  static void OnConnectionLost(Display* display, void* pView);
 
   // Run-loop callbacks.
   void OnEvents();

@@ -390,3 +390,45 @@ TEST_F(HostileViewEditorTest, HostClosingTheEditorInsideACallOfTheEditorsEndsThe
     CloseView();
   }
 }
+
+TEST_F(HostileViewTest, BrokenConnectionOfTheEditorLeavesTheHostRunning) {
+  struct Case {
+    const char* name;
+    std::function<void()> afterKill;  // what the host does before it removes the view
+    bool loopRan;
+  };
+  const Case cases[] = {
+      {"host loop runs", [this] { mHost->RunLoop().RunFor(200); }, true},
+      {"content scale changed", [this] {
+         IPlugViewContentScaleSupport* scale = ScaleSupport(mView);
+         scale->setContentScaleFactor(2.0f);
+         scale->release();
+       },
+       false},
+      {"removed at once", [] {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(OpenView());
+    const Window child = mHost->FirstChild();
+    ASSERT_NE(child, 0u);
+    // What xkill does to the client that owns the editor's window.
+    XKillClient(mHost->GetDisplay(), child);
+    XSync(mHost->GetDisplay(), False);
+    c.afterKill();
+    if (c.loopRan) {
+      // The dead connection's socket is no longer watched.
+      EXPECT_EQ(mHost->RunLoop().EventHandlerCount(), 0);
+      EXPECT_EQ(mHost->RunLoop().TimerCount(), 0);
+    }
+    EXPECT_EQ(mView->removed(), kResultTrue);
+    mView->release();
+    mView = nullptr;
+    EXPECT_EQ(mHost->RunLoop().EventHandlerCount(), 0);
+    EXPECT_EQ(mHost->RunLoop().TimerCount(), 0);
+  }
+  // A new connection serves the next view.
+  ASSERT_TRUE(OpenView());
+  EXPECT_NE(mHost->FirstChild(), 0u);
+  EXPECT_EQ(WindowPixels(), DrawnPixels());
+}
