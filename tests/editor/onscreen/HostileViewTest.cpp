@@ -432,3 +432,27 @@ TEST_F(HostileViewTest, BrokenConnectionOfTheEditorLeavesTheHostRunning) {
   EXPECT_NE(mHost->FirstChild(), 0u);
   EXPECT_EQ(WindowPixels(), DrawnPixels());
 }
+
+TEST_F(HostileViewEditorTest, EditorKeepsWorkingAfterTheHostTerminatesThePlugIn) {
+  mPlug->setComponentHandler(nullptr);
+  mPlug->terminate();
+  DragKnob();
+  mHost->Click(CentreX(mKnob), CentreY(mKnob), 3);
+  mHost->Click(CentreX(mKnob), CentreY(mKnob), 4);
+  TypeIntoThePrompt(XK_7);
+  mHost->KeyTap(XK_Return);
+  Pump(100);
+  IPlugViewContentScaleSupport* scale = nullptr;
+  mView->queryInterface(IPlugViewContentScaleSupport::iid, reinterpret_cast<void**>(&scale));
+  ASSERT_NE(scale, nullptr);
+  EXPECT_EQ(scale->setContentScaleFactor(2.0f), kResultTrue);
+  scale->release();
+  Pump(100);
+  int w = 0, h = 0;
+  ChildWindowSize(&w, &h);
+  EXPECT_EQ(w, 908);
+  EXPECT_EQ(h, 410);
+  EXPECT_EQ(mView->removed(), kResultTrue);
+  EXPECT_EQ(mHost->RunLoop().TimerCount(), 0);
+  EXPECT_EQ(mHost->FirstChild(), 0u);
+}
