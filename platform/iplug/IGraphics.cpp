@@ -435,10 +435,13 @@ void IGraphics::BeginEdits(IControl* pControl) {
 }
 
 void IGraphics::EndEdits() {
-  if (mPlug) {
-    for (int i = 0; i < mEditParams.GetSize(); ++i) mPlug->EndInformHostOfParamChange(mEditParams.Get()[i]);
+  // Each edit leaves the list before the host hears of its end: a host that
+  // closes the editor inside endEdit ends the edits again.
+  while (mEditParams.GetSize() > 0) {
+    const int idx = mEditParams.Get()[0];
+    mEditParams.Delete(0);
+    if (mPlug) mPlug->EndInformHostOfParamChange(idx);
   }
-  mEditParams.Resize(0, false);
 }
 
 int IGraphics::GetMouseControlIdx(int x, int y, bool mo) {

@@ -81,12 +81,30 @@ Cursor MakeEmptyCursor(Display* display, Window window) {
 
 }  // namespace
 
+class IGraphicsCocoa_vMurrel_vst3::HostCall {
+ public:
+  explicit HostCall(IGraphicsCocoa_vMurrel_vst3* pView) : mView(pView), mConnectionTrap(pView->mDisplay) {
+    ++mView->mHostCalls;
+  }
+  ~HostCall() {
+    if (--mView->mHostCalls == 0 && mView->mClosed) delete mView;
+  }
+  HostCall(const HostCall&) = delete;
+  HostCall& operator=(const HostCall&) = delete;
+
+ private:
+  IGraphicsCocoa_vMurrel_vst3* mView;
+  // The host's loop is where a broken connection shows first.
+  X11ConnectionTrap mConnectionTrap;
+};
+
 IGraphicsCocoa_vMurrel_vst3* IGraphicsCocoa_vMurrel_vst3::Open(IGraphics* pGraphics,
                                                                const IX11Parent& parent) {
   if (!pGraphics || !parent.mRunLoop || !parent.mWindow) return nullptr;
   Display* display = XOpenDisplay(nullptr);
   if (!display) return nullptr;
   IGraphicsCocoa_vMurrel_vst3* view = new IGraphicsCocoa_vMurrel_vst3(pGraphics, display, parent.mScale);
+  XSetIOErrorExitHandler(display, OnConnectionLost, view);
   if (!view->Create(parent)) {
     delete view;
     return nullptr;
@@ -159,17 +177,51 @@ bool IGraphicsCocoa_vMurrel_vst3::Create(const IX11Parent& parent) {
          mRunLoop->registerTimer(mHandler, interval) == Steinberg::kResultTrue;
 }
 
-IGraphicsCocoa_vMurrel_vst3::~IGraphicsCocoa_vMurrel_vst3() {
-  // Nothing of the host's may call into this object once it is gone.
+void IGraphicsCocoa_vMurrel_vst3::Close(IGraphicsCocoa_vMurrel_vst3* pView) {
+  if (!pView) return;
+  if (pView->mHostCalls == 0) {
+    // The host may remove the view before its loop has shown it a broken connection.
+    X11ConnectionTrap trap(pView->mDisplay);
+    delete pView;
+    return;
+  }
+  // The calls still running find no editor and stop.
+  pView->mGraphics = nullptr;
+  pView->LeaveHost();
+  pView->mClosed = true;
+}
+
+void IGraphicsCocoa_vMurrel_vst3::LeaveHost() {
+  LeaveRunLoop();
+  if (mWindow) OnWindow([this] { XDestroyWindow(mDisplay, mWindow); });
+  mWindowGone = true;
+}
+
+void IGraphicsCocoa_vMurrel_vst3::LeaveRunLoop() {
+  // Nothing of the host's may call into this object once it is closed.
   if (mRunLoop) {
     mRunLoop->unregisterTimer(mHandler);
     mRunLoop->unregisterEventHandler(mHandler);
     mRunLoop->release();
+    mRunLoop = nullptr;
   }
   if (mHandler) {
     mHandler->Detach();
     mHandler->release();
+    mHandler = nullptr;
   }
+}
+
+void IGraphicsCocoa_vMurrel_vst3::OnConnectionLost(Display*, void* pView) {
+  IGraphicsCocoa_vMurrel_vst3* view = static_cast<IGraphicsCocoa_vMurrel_vst3*>(pView);
+  // Xlib answers every later call on the connection at once, without the server.
+  view->mWindowGone = true;
+  // The connection's socket stays readable for good: the host's loop must stop watching it.
+  view->LeaveRunLoop();
+}
+
+IGraphicsCocoa_vMurrel_vst3::~IGraphicsCocoa_vMurrel_vst3() {
+  LeaveHost();
   mTextEntry.reset();
   // Closed with the view: its owner hears nothing.
   mPopupMenu.reset();
@@ -177,7 +229,6 @@ IGraphicsCocoa_vMurrel_vst3::~IGraphicsCocoa_vMurrel_vst3() {
   mTooltip.reset();
   if (mEmptyCursor) XFreeCursor(mDisplay, mEmptyCursor);
   if (mGC) XFreeGC(mDisplay, mGC);
-  if (mWindow) OnWindow([this] { XDestroyWindow(mDisplay, mWindow); });
   XCloseDisplay(mDisplay);
 }
 
@@ -236,6 +287,7 @@ void IGraphicsCocoa_vMurrel_vst3::setFrameSize(int w, int h) {
 }
 
 void IGraphicsCocoa_vMurrel_vst3::SetScale(double scale) {
+  HostCall call(this);
   mScale = scale;
   if (!mGraphics) return;
   setFrameSize(mGraphics->Width(), mGraphics->Height());
@@ -247,7 +299,8 @@ void IGraphicsCocoa_vMurrel_vst3::SetScale(double scale) {
 //--- Run loop.
 
 void IGraphicsCocoa_vMurrel_vst3::OnEvents() {
-  while (XPending(mDisplay)) {
+  HostCall call(this);
+  while (!mClosed && XPending(mDisplay)) {
     XEvent event;
     XNextEvent(mDisplay, &event);
     HandleEvent(&event);
@@ -256,6 +309,7 @@ void IGraphicsCocoa_vMurrel_vst3::OnEvents() {
 }
 
 void IGraphicsCocoa_vMurrel_vst3::OnTimer() {
+  HostCall call(this);
   // Events that Xlib has already read into its queue leave the socket quiet.
   OnEvents();
   if (!mGraphics) return;
@@ -422,6 +476,7 @@ void IGraphicsCocoa_vMurrel_vst3::OnKeyEvent(XEvent* pEvent) {
 
 bool IGraphicsCocoa_vMurrel_vst3::OnHostKey(unsigned long keysym, unsigned state, const char* typed,
                                             bool pressed) {
+  HostCall call(this);
   return OnKey(keysym, state, typed, pressed);
 }
 

@@ -49,6 +49,11 @@ class IGraphicsCocoa_vMurrel_vst3 {
   // Null when there is no X display, the parent is no window, the display
   // cannot take the editor's pixels, or the run loop refuses the handlers.
   static IGraphicsCocoa_vMurrel_vst3* Open(IGraphics* pGraphics, const IX11Parent& parent);
+  // Closes the view: it lets go of the host's run loop and window at once.
+  // Closed from inside a call that the host made into it (a host that removes
+  // the view from a call the editor made to it), the view itself goes when
+  // that call has returned.
+  static void Close(IGraphicsCocoa_vMurrel_vst3* pView);
   // Unregisters both handlers first, then destroys the window and closes the display.
   ~IGraphicsCocoa_vMurrel_vst3();
   IGraphicsCocoa_vMurrel_vst3(const IGraphicsCocoa_vMurrel_vst3&) = delete;
@@ -128,8 +133,20 @@ class IGraphicsCocoa_vMurrel_vst3 {
   void* swellExtendedDragOp(void* sender, bool retGlob);
 
  private:
+  // Held by every call from the host into the view: it traps a broken
+  // connection, and the last one out deletes a closed view.
+  class HostCall;
+
   IGraphicsCocoa_vMurrel_vst3(IGraphics* pGraphics, Display* display, double scale);
   bool Create(const IX11Parent& parent);
+  // Unregisters both handlers and destroys the window.
+  void LeaveHost();
+  // Unregisters both handlers only.
+  void LeaveRunLoop();
+  // Xlib's end for a connection that the server dropped (a user's xkill of
+  // the editor's window, say) is the end of the host's process: the view
+  // stops its side instead and stays closed until the host removes it.
+  static void OnConnectionLost(Display* display, void* pView);
 
   // Run-loop callbacks.
   void OnEvents();
@@ -193,6 +210,8 @@ class IGraphicsCocoa_vMurrel_vst3 {
   RunLoopHandler* mHandler = nullptr;
   bool mIsResizing = false;
   bool mWindowGone = false;
+  int mHostCalls = 0;    // calls from the host into the view now running
+  bool mClosed = false;  // closed while one of them ran
 
   int mPrevX = 0, mPrevY = 0;  // last mouse position, editor pixels
   // Click counting for double clicks: time, place and count of the last press.

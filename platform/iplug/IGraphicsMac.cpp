@@ -117,7 +117,7 @@ void IGraphicsMac::CloseWindow() {
   }
   // Events that are still on their way must find no editor.
   mGraphicsCocoa->SetGraphics(nullptr);
-  delete mGraphicsCocoa;
+  IGraphicsCocoa_vMurrel_vst3::Close(mGraphicsCocoa);
   mGraphicsCocoa = nullptr;
 }
 

@@ -1,7 +1,9 @@
 #include "platform/iplug/IPlugVST3View.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "platform/iplug/IGraphics.h"
 #include "platform/iplug/IGraphicsCocoa.h"
@@ -140,6 +142,10 @@ tresult PLUGIN_API IPlugVST3View::checkSizeConstraint(ViewRect* constrained) {
   // The editor has one size at a time; only a size it asked for itself is taken.
   if (!mExpectingNewSize) {
     const ViewRect editor = EditorRect();
+    // A rect at the far end of the coordinate range moves back to hold the size.
+    constexpr int32 kMaxCoord = std::numeric_limits<int32>::max();
+    constrained->left = std::min(constrained->left, kMaxCoord - editor.getWidth());
+    constrained->top = std::min(constrained->top, kMaxCoord - editor.getHeight());
     constrained->right = constrained->left + editor.getWidth();
     constrained->bottom = constrained->top + editor.getHeight();
   }

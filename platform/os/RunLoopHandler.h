@@ -19,17 +19,10 @@ class RunLoopHandler : public Steinberg::Linux::IEventHandler, public Steinberg:
   RunLoopHandler& operator=(const RunLoopHandler&) = delete;
 
   // After this no call reaches the view; the host's references stay harmless.
-  void Detach() {
-    mOnEvents = nullptr;
-    mOnTimer = nullptr;
-  }
+  void Detach() { mDetached = true; }
 
-  void PLUGIN_API onFDIsSet(Steinberg::Linux::FileDescriptor) override {
-    if (mOnEvents) mOnEvents();
-  }
-  void PLUGIN_API onTimer() override {
-    if (mOnTimer) mOnTimer();
-  }
+  void PLUGIN_API onFDIsSet(Steinberg::Linux::FileDescriptor) override { Call(mOnEvents); }
+  void PLUGIN_API onTimer() override { Call(mOnTimer); }
 
   Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override {
     using namespace Steinberg;
@@ -55,7 +48,16 @@ class RunLoopHandler : public Steinberg::Linux::IEventHandler, public Steinberg:
  private:
   virtual ~RunLoopHandler() = default;
 
+  // The view may close inside the call, detaching and releasing this handler.
+  void Call(const std::function<void()>& target) {
+    if (mDetached || !target) return;
+    addRef();
+    target();
+    release();
+  }
+
   std::function<void()> mOnEvents;
   std::function<void()> mOnTimer;
+  bool mDetached = false;
   std::atomic<Steinberg::uint32> mRefCount{1};
 };

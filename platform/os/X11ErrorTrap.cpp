@@ -9,6 +9,14 @@ int CountError(Display*, XErrorEvent*) {
   return 0;
 }
 
+Display* gConnectionTrapped = nullptr;
+int (*gPreviousIOError)(Display*) = nullptr;
+
+int ReturnFromBreak(Display* display) {
+  if (display != gConnectionTrapped && gPreviousIOError) return gPreviousIOError(display);
+  return 0;
+}
+
 }  // namespace
 
 X11ErrorTrap::X11ErrorTrap(Display* display) : mDisplay(display), mErrorsBefore(gTrappedErrors) {
@@ -25,4 +33,18 @@ X11ErrorTrap::~X11ErrorTrap() {
 bool X11ErrorTrap::Ok() {
   XSync(mDisplay, False);
   return gTrappedErrors == mErrorsBefore;
+}
+
+X11ConnectionTrap::X11ConnectionTrap(Display* display) {
+  if (gConnectionTrapped) return;
+  gConnectionTrapped = display;
+  gPreviousIOError = XSetIOErrorHandler(ReturnFromBreak);
+  mInstalled = true;
+}
+
+X11ConnectionTrap::~X11ConnectionTrap() {
+  if (!mInstalled) return;
+  XSetIOErrorHandler(gPreviousIOError);
+  gConnectionTrapped = nullptr;
+  gPreviousIOError = nullptr;
 }

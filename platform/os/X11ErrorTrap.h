@@ -23,3 +23,22 @@ class X11ErrorTrap {
   int (*mPrevious)(Display*, XErrorEvent*);
   int mErrorsBefore;
 };
+
+// Xlib's handler of a broken connection (the server gone, or a client killed
+// by xkill) ends the process, and the host shares that handler with us too.
+// While a trap is up, a break of its display's connection comes back to the
+// caller instead: Xlib then calls the display's exit handler
+// (XSetIOErrorExitHandler), which must return as well, and answers every
+// later call on that display at once. A break of any other display goes to
+// the handler that was installed before. Traps of other displays inside a
+// trap do nothing.
+class X11ConnectionTrap {
+ public:
+  explicit X11ConnectionTrap(Display* display);
+  ~X11ConnectionTrap();
+  X11ConnectionTrap(const X11ConnectionTrap&) = delete;
+  X11ConnectionTrap& operator=(const X11ConnectionTrap&) = delete;
+
+ private:
+  bool mInstalled = false;
+};
