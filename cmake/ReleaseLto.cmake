@@ -9,14 +9,20 @@ if(CVM_SANITIZE)
   set(CVM_RELEASE_LTO OFF)
 endif()
 
+# Loops start on 32-byte boundaries: the gain loops are a few instructions
+# long, and one that straddles a boundary of the CPU's instruction fetch can
+# run at half speed, depending only on where the link happened to put it.
+set(CVM_RELEASE_CODE_OPTIONS -falign-loops=32)
+
 function(cvm_release_lto_objects target)
   if(CVM_RELEASE_LTO)
-    target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-flto=auto -ffat-lto-objects>)
+    target_compile_options(${target} PRIVATE
+                           $<$<CONFIG:Release>:-flto=auto -ffat-lto-objects ${CVM_RELEASE_CODE_OPTIONS}>)
   endif()
 endfunction()
 
 function(cvm_release_lto_link target)
   if(CVM_RELEASE_LTO)
-    target_link_options(${target} PRIVATE $<$<CONFIG:Release>:-flto=auto>)
+    target_link_options(${target} PRIVATE $<$<CONFIG:Release>:-flto=auto ${CVM_RELEASE_CODE_OPTIONS}>)
   endif()
 endfunction()
