@@ -103,8 +103,9 @@ class IControl {
   void SetTextEntryLength(int length) { mTextEntryLength = length; }
   void SetTooltip(const char* tooltip) { mTooltip.Set(tooltip); }
 
-  // Auxiliary parameters: set up before the control is attached; each starts
-  // at its parameter's value. Answers false when the list could not grow.
+  // Auxiliary parameters, best set up before the control is attached (one
+  // added later makes the editor list its controls again); each starts at
+  // its parameter's value. Answers false when the list could not grow.
   bool AddAuxParam(int paramIdx);
   int NAuxParams() const { return mAuxParams.GetSize(); }
   // The place of paramIdx among the auxiliary parameters, or -1.

@@ -73,8 +73,8 @@ double IParam::Bound(double plain) const {
   return plain;
 }
 
-// Release stores: other threads only read the value, and the audio thread
-// sets it in every block of an automation.
+// Release stores: a store publishes the value alone, nothing else is read
+// in its order, and the audio thread stores in every block of an automation.
 void IParam::Set(double plain) {
   if (std::isnan(plain)) return;
   mValue.store(Bound(plain), std::memory_order_release);

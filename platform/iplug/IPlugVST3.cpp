@@ -214,7 +214,7 @@ void IPlugVST3::ProcessBlock(ProcessData& data) {
 AudioBusBuffers* IPlugVST3::HostBus(const ProcessData& data, int bus) {
   AudioBusBuffers* list = bus == kOutputBus ? data.outputs : data.inputs;
   const int32 numBuses = bus == kOutputBus ? data.numOutputs : data.numInputs;
-  const int32 index = bus == kSideChainBus ? 1 : 0;
+  const int32 index = HostBusIndex(bus);
   return list && index < numBuses ? &list[index] : nullptr;
 }
 
@@ -222,7 +222,7 @@ template <class T>
 void IPlugVST3::ReadBuses(const ProcessData& data, BlockBus<T> (&buses)[kBlockBuses]) const {
   const auto given = [&](int bus, size_t known, int maxChannels) {
     AudioBusBuffers* host = HostBus(data, bus);
-    if (!host || (bus == kSideChainBus ? 1u : 0u) >= known) return BlockBus<T>{0, nullptr};
+    if (!host || static_cast<size_t>(HostBusIndex(bus)) >= known) return BlockBus<T>{0, nullptr};
     const int n = host->numChannels;
     const int clipped = n < 0 ? 0 : (n < maxChannels ? n : maxChannels);
     return BlockBus<T>{clipped, clipped > 0 ? ChannelBuffers<T>(*host) : nullptr};

@@ -98,6 +98,8 @@ class IPlugVST3 : public IPlugBase, public Steinberg::Vst::SingleComponentEffect
     int n;
     T** buffers;
   };
+  // The place of a block bus in the host's list of its direction.
+  static constexpr int HostBusIndex(int bus) { return bus == kSideChainBus ? 1 : 0; }
   // The host's buffers of that bus, or null when the block brings none.
   static Steinberg::Vst::AudioBusBuffers* HostBus(const Steinberg::Vst::ProcessData& data, int bus);
   template <class T>
