@@ -325,5 +325,33 @@ TEST_F(PluginTest, BlocksUnlikeTheirSetUpGetTheGainInEveryFrame) {
   }
 }
 
+// A media type or direction that the interface does not name has no bus:
+// none is counted, described, activated or arranged.
+TEST_F(HostileInputsTest, BusesOfUnknownTypesAndDirectionsDoNotExist) {
+  struct Case {
+    MediaType type;
+    BusDirection direction;
+  };
+  const Case cases[] = {{kAudio, 2},  {kAudio, -1}, {kAudio, INT_MAX}, {kEvent, 2},
+                        {kNumMediaTypes, kInput}, {-1, kOutput}, {INT_MIN, INT_MIN}};
+  IComponent* component = mPlug->Component();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << c.type << ", direction " << c.direction);
+    EXPECT_EQ(component->getBusCount(c.type, c.direction), 0);
+    for (int32 index : {0, 1, -1}) {
+      BusInfo info{};
+      EXPECT_NE(component->getBusInfo(c.type, c.direction, index, info), kResultOk) << index;
+      EXPECT_NE(component->activateBus(c.type, c.direction, index, true), kResultOk) << index;
+    }
+    if (c.type == kAudio) {
+      SpeakerArrangement arrangement = 0;
+      EXPECT_NE(mPlug->Processor()->getBusArrangement(c.direction, 0, arrangement), kResultOk);
+    }
+  }
+  // The real buses are still there.
+  EXPECT_EQ(component->getBusCount(kAudio, kInput), 1);
+  EXPECT_EQ(component->getBusCount(kAudio, kOutput), 1);
+}
+
 }  // namespace
 }  // namespace cvmtest
