@@ -25,9 +25,10 @@ using Bytes = PluginInstance::Bytes;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-// A stream that takes or gives at most `room` bytes in all, then answers as
-// a full disk or a truncated file may: with `answer`, and with a count that
-// is the bytes it moved plus `countOff` (or left unwritten when `noCount`).
+// A stream that takes or gives at most `room` bytes in all, as a full disk
+// or a truncated file may: a call that moves fewer bytes than asked answers
+// `answer`; the count is the bytes moved plus `countOff` (or left unwritten
+// when `noCount`).
 class FailingStream : public Uncounted<IBStream> {
  public:
   FailingStream(Bytes contents, int32 room, tresult answer, int32 countOff = 0, bool noCount = false)
@@ -85,25 +86,28 @@ TEST_F(HostileInputsTest, AStateThatCouldNotBeWrittenIsNotReportedAsSaved) {
     const char* name;
     int32 room;
     tresult answer;
-    int32 countOff;
     bool noCount;
     bool saved;
   };
   const Case cases[] = {
-      {"refuses every byte", 0, kResultFalse, 0, false, false},
-      {"takes 4 bytes, answers false", 4, kResultFalse, 0, false, false},
-      {"takes 4 bytes, answers ok with its count", 4, kResultOk, 0, false, false},
-      {"takes nothing, answers ok with its count", 0, kResultOk, 0, false, false},
-      {"takes all, answers ok with its count", INT_MAX, kResultFalse, 0, false, true},
+      {"refuses every byte", 0, kResultFalse, false, false},
+      {"takes 4 bytes, answers false", 4, kResultFalse, false, false},
+      {"takes 4 bytes, answers ok with its count", 4, kResultOk, false, false},
+      {"takes nothing, answers ok with its count", 0, kResultOk, false, false},
+      {"takes all, answers ok with its count", INT_MAX, kResultOk, false, true},
       // A stream that takes everything and leaves the count unwritten is believed.
-      {"takes all, answers ok without a count", INT_MAX, kResultFalse, 0, true, true},
+      {"takes all, answers ok without a count", INT_MAX, kResultOk, true, true},
   };
   ASSERT_EQ(mPlug->Controller()->setParamNormalized(kGainId, GainNormalized(-6.0)), kResultOk);
   for (const Case& c : cases) {
-    FailingStream component({}, c.room, c.answer, c.countOff, c.noCount);
-    FailingStream controller({}, c.room, c.answer, c.countOff, c.noCount);
+    FailingStream component({}, c.room, c.answer, 0, c.noCount);
+    FailingStream controller({}, c.room, c.answer, 0, c.noCount);
     EXPECT_EQ(mPlug->Component()->getState(&component) == kResultOk, c.saved) << c.name;
     EXPECT_EQ(mPlug->Controller()->getState(&controller) == kResultOk, c.saved) << c.name;
+    if (c.saved) {
+      EXPECT_EQ(component.Contents(), BytesOf(-6.0)) << c.name;
+      EXPECT_EQ(controller.Contents(), Concat(BytesOf(-6.0), Bytes(4, 0))) << c.name;
+    }
   }
 }
 
