@@ -144,6 +144,6 @@ class IPlugVST3 : public IPlugBase, public Steinberg::Vst::SingleComponentEffect
   // read or the stream delivers fewer bytes.
   bool ReadParamState(IBStream* state);
   // Writes the state record (and the 32-bit bypass flag when asked); false
-  // when the record could not be made.
+  // when the record could not be made or the stream did not take all of it.
   bool WriteParamState(IBStream* state, bool withBypass);
 };

@@ -13,9 +13,10 @@ bool IPlugVST3::WriteParamState(IBStream* state, bool withBypass) {
     const int32 bypassed = GetIsBypassed() ? 1 : 0;
     if (chunk.Put(&bypassed) <= 0) return false;
   }
-  // The stream's answer is not looked at: the host owns what it keeps.
-  if (chunk.Size() > 0) state->write(chunk.GetBytes(), chunk.Size(), nullptr);
-  return true;
+  if (chunk.Size() == 0) return true;
+  // A stream that leaves the count unwritten is believed when it answers ok.
+  int32 written = chunk.Size();
+  return state->write(chunk.GetBytes(), chunk.Size(), &written) == kResultOk && written == chunk.Size();
 }
 
 bool IPlugVST3::ReadParamState(IBStream* state) {

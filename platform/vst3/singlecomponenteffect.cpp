@@ -41,6 +41,8 @@ tresult PLUGIN_API SingleComponentEffect::getControllerClassId(TUID /*classId*/)
 tresult PLUGIN_API SingleComponentEffect::setIoMode(IoMode /*mode*/) { return kNotImplemented; }
 
 BusList* SingleComponentEffect::getBusList(MediaType type, BusDirection dir) {
+  // Any other direction would be taken for the outputs.
+  if (dir != kInput && dir != kOutput) return nullptr;
   if (type == kAudio) return dir == kInput ? &audioInputs : &audioOutputs;
   if (type == kEvent) return dir == kInput ? &eventInputs : &eventOutputs;
   return nullptr;

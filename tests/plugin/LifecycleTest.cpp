@@ -100,7 +100,21 @@ INSTANTIATE_TEST_SUITE_P(
                S::kProcess, S::kDeactivate, S::kTerminate}},
         Order{"ProcessingToggled",
               {S::kInit, S::kSetup, S::kActivate, S::kProcessing, S::kProcess, S::kStopProcessing,
-               S::kProcessing, S::kProcess, S::kStopProcessing, S::kDeactivate, S::kTerminate}}),
+               S::kProcessing, S::kProcess, S::kStopProcessing, S::kDeactivate, S::kTerminate}},
+        // Orders a careless host uses: each call still does its part.
+        Order{"ProcessWithoutActivate", {S::kInit, S::kSetup, S::kProcess, S::kTerminate}},
+        Order{"ProcessAfterStopAndDeactivate",
+              {S::kInit, S::kSetup, S::kActivate, S::kProcessing, S::kProcess, S::kStopProcessing, S::kProcess,
+               S::kDeactivate, S::kProcess, S::kTerminate}},
+        Order{"EverythingTwice",
+              {S::kInit, S::kBuses, S::kBuses, S::kSetup, S::kSetup, S::kActivate, S::kActivate, S::kProcessing,
+               S::kProcessing, S::kProcess, S::kStopProcessing, S::kStopProcessing, S::kDeactivate,
+               S::kDeactivate, S::kTerminate}},
+        Order{"SetupWhileProcessing",
+              {S::kInit, S::kSetup, S::kActivate, S::kProcessing, S::kProcess, S::kSetup, S::kBuses, S::kProcess,
+               S::kStopProcessing, S::kDeactivate, S::kTerminate}},
+        Order{"TerminateWhileProcessing",
+              {S::kInit, S::kSetup, S::kActivate, S::kProcessing, S::kProcess, S::kTerminate}}),
     [](const ::testing::TestParamInfo<Order>& info) { return std::string(info.param.name); });
 
 // A host must not process after terminate; one that does meets a plug-in
