@@ -6,6 +6,7 @@
 
 #include "platform/iplug/IPlugBase.h"
 #include "platform/iplug/IPlugVST3.h"
+#include "platform/iplug/PlainNumbers.h"
 #include "pluginterfaces/base/ustring.h"
 
 using namespace Steinberg;
@@ -75,7 +76,7 @@ bool IPlugVST3Parameter::fromString(const TChar* string, ParamValue& valueNormal
   double plain = 0.0;
   if (!mParam->MapDisplayText(text, &plain)) {
     char* end = nullptr;
-    plain = std::strtod(text, &end);
+    plain = ParsePlain(text, &end);
     if (end == text || std::isnan(plain)) return false;
   }
   valueNormalized = mParam->GetNormalized(plain);
