@@ -1,10 +1,12 @@
 // The plug-in in a host process that is not as tidy as a test's: a locale
 // of the user's own, and the module's entry points called in odd ways.
 
+#include <filesystem>
 #include <string>
 
 #include "tests/plugin/PluginTest.h"
 #include "tests/support/DecimalCommaLocale.h"
+#include "tests/support/TempFolder.h"
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -39,6 +41,48 @@ TEST_F(InitializedPluginTest, ParameterTextsDoNotFollowTheHostsDecimalComma) {
     EXPECT_EQ(controller->getParamValueByString(kGainId, Text16(c.text), value), kResultOk);
     EXPECT_DOUBLE_EQ(value, c.normalized);
   }
+}
+
+// A host may meet the bundle twice: a copy in another folder (its own
+// library to the loader) or a link to the loaded one (the same library).
+// Each plug-in keeps its own gain while both are loaded, and every module
+// leaves cleanly in whatever order the host lets them go.
+TEST_F(PluginTest, BundleLoadedTwiceAtOnceGivesIndependentPlugIns) {
+  TempFolder folder;
+  ASSERT_FALSE(folder.Path().empty());
+  std::filesystem::create_directories(folder.Path("copy"));
+  std::filesystem::copy(CVM_BUNDLE_PATH, folder.Path("copy/CV-Murrel.vst3"),
+                        std::filesystem::copy_options::recursive);
+  std::filesystem::create_directory_symlink(CVM_BUNDLE_PATH, folder.Path("CV-Murrel.vst3"));
+  for (const std::string& second : {folder.Path("copy/CV-Murrel.vst3"), folder.Path("CV-Murrel.vst3")}) {
+    SCOPED_TRACE(second);
+    auto other = std::make_unique<PluginModule>(second);
+    ASSERT_TRUE(other->IsLoaded()) << other->Error();
+    auto first = MakeStarted(1, kSample64, 64);
+    auto plug = std::make_unique<PluginInstance>(*other);
+    ASSERT_TRUE(plug->IsCreated());
+    ASSERT_EQ(plug->Initialize(), kResultOk);
+    ASSERT_TRUE(plug->Start(44100.0, 64, kSample64));
+    ConsumeFade(*first, kSample64, 1);
+    ConsumeFade(*plug, kSample64, 1);
+    SendParam(*plug, kSample64, 1, kGainId, GainNormalized(-60.0));
+    for (int block = 0; block < 200; ++block) {
+      ProcessBlock a(kSample64, 1, 1, 64), b(kSample64, 1, 1, 64);
+      a.FillInput(0, 1.0);
+      b.FillInput(0, 1.0);
+      ASSERT_EQ(first->Process(a), kResultOk);
+      ASSERT_EQ(plug->Process(b), kResultOk);
+      if (block == 199) {
+        EXPECT_DOUBLE_EQ(a.Output(0, 63), 1.0);
+        EXPECT_NEAR(b.Output(0, 63), GainFactor(-60.0), 1e-4);
+      }
+    }
+    first.reset();
+    plug.reset();
+    EXPECT_TRUE(other->Unload());
+  }
+  // The suite's module still makes plug-ins.
+  EXPECT_TRUE(MakePlugin()->IsCreated());
 }
 
 }  // namespace
