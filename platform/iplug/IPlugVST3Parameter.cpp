@@ -102,3 +102,15 @@ void IPlugVST3PresetParameter::toString(ParamValue valueNormalized, String128 st
       inRange ? mPlug->GetPresetName(PresetIndex(valueNormalized, mPlug->NPresets())) : nullptr;
   ToString128(name ? name : "", string);
 }
+
+bool IPlugVST3PresetParameter::fromString(const TChar* string, ParamValue& valueNormalized) const {
+  // Not the SDK's reading: its UTF-16 conversion throws at a lone surrogate,
+  // and its scan follows the host's locale.
+  char text[128];
+  if (!ToText8(string, INT_MAX, text, sizeof(text))) return false;
+  char* end = nullptr;
+  const double value = ParsePlain(text, &end);
+  if (end == text) return false;
+  valueNormalized = value;
+  return true;
+}

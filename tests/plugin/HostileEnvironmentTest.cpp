@@ -43,6 +43,37 @@ TEST_F(InitializedPluginTest, ParameterTextsDoNotFollowTheHostsDecimalComma) {
   }
 }
 
+// The preset's number is read as the other numbers are: with a point in any
+// locale, and a text that is no UTF-16 (a lone surrogate) is no number
+// rather than an exception thrown into the host.
+TEST_F(InitializedPluginTest, PresetTextsAreReadWithAPointAndWithoutThrowing) {
+  struct Case {
+    std::u16string text;
+    bool read;
+    double normalized;
+  };
+  const Case cases[] = {
+      {u"0.5", true, 0.5}, {u"0.25", true, 0.25}, {u"\xD800", false, 0.0}, {u"0.5\xDC00", true, 0.5}};
+  for (bool german : {false, true}) {
+    std::unique_ptr<DecimalCommaLocale> locale;
+    if (german) {
+      locale = std::make_unique<DecimalCommaLocale>();
+      if (!locale->Active()) GTEST_SKIP() << locale->Why();
+    }
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message()
+                   << (german ? "German, " : "C, ") << "first character " << int(c.text[0]));
+      ParamValue value = -7.0;
+      tresult result = kInternalError;
+      EXPECT_NO_THROW(result = mPlug->Controller()->getParamValueByString(kPresetId, Text16(c.text), value));
+      EXPECT_EQ(result == kResultTrue, c.read);
+      if (c.read) {
+        EXPECT_DOUBLE_EQ(value, c.normalized);
+      }
+    }
+  }
+}
+
 // A host may meet the bundle twice: a copy in another folder (its own
 // library to the loader) or a link to the loaded one (the same library).
 // Each plug-in keeps its own gain while both are loaded, and every module
