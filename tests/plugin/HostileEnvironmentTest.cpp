@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "pluginterfaces/vst/ivstmessage.h"
 #include "tests/plugin/PluginTest.h"
 #include "tests/support/DecimalCommaLocale.h"
 #include "tests/support/TempFolder.h"
@@ -72,6 +73,37 @@ TEST_F(InitializedPluginTest, PresetTextsAreReadWithAPointAndWithoutThrowing) {
       }
     }
   }
+}
+
+// A text message is the host's UTF-16; one that is not well formed (a lone
+// surrogate inside) is refused, not answered with an exception.
+TEST_F(InitializedPluginTest, TextMessageThatIsNoUtf16IsRefusedWithoutThrowing) {
+  IConnectionPoint* point = mPlug->Query<IConnectionPoint>();
+  ASSERT_NE(point, nullptr);
+  struct Case {
+    std::u16string text;
+    tresult result;
+  };
+  const Case cases[] = {{u"plain", kResultOk},
+                        {u"a\xD800z", kResultFalse},
+                        {u"a\xDC00z", kResultFalse},
+                        {u"a\xD83D\xDE00z", kResultOk},
+                        {u"a\xD83D", kResultOk}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "second character " << int(c.text[1]));
+    void* obj = nullptr;
+    TUID cid;
+    IMessage::iid.toTUID(cid);
+    ASSERT_EQ(mPlug->Host().createInstance(cid, cid, &obj), kResultOk);
+    auto* message = static_cast<IMessage*>(obj);
+    message->setMessageID("TextMessage");
+    message->getAttributes()->setString("Text", Text16(c.text));
+    tresult result = kInternalError;
+    EXPECT_NO_THROW(result = point->notify(message));
+    EXPECT_EQ(result, c.result);
+    message->release();
+  }
+  point->release();
 }
 
 // A host may meet the bundle twice: a copy in another folder (its own
