@@ -1,5 +1,6 @@
 // The plug-in in a host process that is not as tidy as a test's: a locale
-// of the user's own, and the module's entry points called in odd ways.
+// of the user's own, texts from the host that are no UTF-16, and the bundle
+// loaded twice at once.
 
 #include <filesystem>
 #include <string>
