@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/iplug/PlainNumbers.h"
+
 namespace {
 
 // The smallest shape kept: a power of 1/shape beyond this loses all precision.
@@ -113,7 +115,7 @@ void IParam::GetDisplayForHost(double value, bool normalized, char* text, bool w
   if (mType == kTypeDouble) {
     // A value that rounds to zero is shown without a sign ("0.0", not "-0.0").
     const double shown = std::fabs(plain) < 0.5 * std::pow(10.0, -mDisplayPrecision) ? 0.0 : plain;
-    std::snprintf(text, kMaxParamLen, "%.*f", mDisplayPrecision, shown);
+    FormatPlain(text, kMaxParamLen, "%.*f", mDisplayPrecision, shown);
   } else {
     std::snprintf(text, kMaxParamLen, "%ld", std::lround(plain));
   }

@@ -6,6 +6,7 @@
 
 #include "platform/iplug/IPlugBase.h"
 #include "platform/iplug/IPlugVST3.h"
+#include "platform/iplug/PlainNumbers.h"
 #include "pluginterfaces/base/ustring.h"
 
 using namespace Steinberg;
@@ -75,7 +76,7 @@ bool IPlugVST3Parameter::fromString(const TChar* string, ParamValue& valueNormal
   double plain = 0.0;
   if (!mParam->MapDisplayText(text, &plain)) {
     char* end = nullptr;
-    plain = std::strtod(text, &end);
+    plain = ParsePlain(text, &end);
     if (end == text || std::isnan(plain)) return false;
   }
   valueNormalized = mParam->GetNormalized(plain);
@@ -100,4 +101,16 @@ void IPlugVST3PresetParameter::toString(ParamValue valueNormalized, String128 st
   const char* name =
       inRange ? mPlug->GetPresetName(PresetIndex(valueNormalized, mPlug->NPresets())) : nullptr;
   ToString128(name ? name : "", string);
+}
+
+bool IPlugVST3PresetParameter::fromString(const TChar* string, ParamValue& valueNormalized) const {
+  // Not the SDK's reading: its UTF-16 conversion throws at a lone surrogate,
+  // and its scan follows the host's locale.
+  char text[128];
+  if (!ToText8(string, INT_MAX, text, sizeof(text))) return false;
+  char* end = nullptr;
+  const double value = ParsePlain(text, &end);
+  if (end == text) return false;
+  valueNormalized = value;
+  return true;
 }

@@ -41,6 +41,9 @@ class IPlugVST3PresetParameter : public Steinberg::Vst::Parameter {
 
   void toString(Steinberg::Vst::ParamValue valueNormalized,
                 Steinberg::Vst::String128 string) const SMTG_OVERRIDE;
+  // A normalised number, as the SDK's parameter reads it.
+  bool fromString(const Steinberg::Vst::TChar* string,
+                  Steinberg::Vst::ParamValue& valueNormalized) const SMTG_OVERRIDE;
 
  private:
   IPlugBase* mPlug;

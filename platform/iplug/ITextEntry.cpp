@@ -11,6 +11,7 @@
 #include "platform/iplug/IPlugBase.h"
 #include "platform/iplug/ITextFont.h"
 #include "platform/iplug/OverlayFrame.h"
+#include "platform/iplug/PlainNumbers.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ bool ITextEntry::Parse(double* pPlain) const {
   const char* text = mString.Get();
   if (mParam->GetNDisplayTexts() > 0 && mParam->MapDisplayText(text, pPlain)) return true;
   char* end = nullptr;
-  const double value = std::strtod(text, &end);
+  const double value = ParsePlain(text, &end);
   if (end == text) return false;
   while (std::isspace(static_cast<unsigned char>(*end))) ++end;
   const char* label = mParam->GetLabelForHost();

@@ -14,14 +14,19 @@ int gEntryCount = 0;
 
 // The .so lies in <name>.vst3/Contents/<arch>-linux/, so the bundle folder
 // is three levels above the file. dladdr of our own code names the file that
-// was really loaded, whatever handle the host passed.
+// was really loaded, whatever handle the host passed. Only its folder is
+// resolved: a library that is a link to a file elsewhere still belongs to the
+// bundle the host found it in.
 std::string FindOwnBundlePath() {
   Dl_info info;
   if (dladdr(reinterpret_cast<void*>(&FindOwnBundlePath), &info) == 0 || !info.dli_fname) return {};
+  const std::string file(info.dli_fname);
+  const std::string::size_type fileSlash = file.rfind('/');
+  const std::string folder = fileSlash == std::string::npos ? "." : file.substr(0, fileSlash ? fileSlash : 1);
   char resolved[PATH_MAX];
-  if (!realpath(info.dli_fname, resolved)) return {};
+  if (!realpath(folder.c_str(), resolved)) return {};
   std::string path(resolved);
-  for (int level = 0; level < 3; ++level) {
+  for (int level = 0; level < 2; ++level) {
     const std::string::size_type slash = path.rfind('/');
     if (slash == std::string::npos || slash == 0) return {};
     path.erase(slash);

@@ -91,6 +91,20 @@ namespace {
 
 ParamValue BoundNormalized(ParamValue value) { return value < 0.0 ? 0.0 : value > 1.0 ? 1.0 : value; }
 
+// True when every surrogate of the text is one half of a pair; a first half
+// at the very end is a pair cut by the buffer, and the SDK takes it.
+bool IsWellFormedUtf16(const TChar* text) {
+  for (; *text; ++text) {
+    if (*text >= 0xDC00 && *text <= 0xDFFF) return false;
+    if (*text >= 0xD800 && *text <= 0xDBFF) {
+      if (!text[1]) break;
+      if (text[1] < 0xDC00 || text[1] > 0xDFFF) return false;
+      ++text;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 tresult PLUGIN_API SingleComponentEffect::getParamStringByValue(ParamID tag, ParamValue valueNormalized,
@@ -128,6 +142,8 @@ tresult PLUGIN_API SingleComponentEffect::notify(IMessage* message) {
   // The last character is never handed out: it stays the terminator.
   if (!attributes || attributes->getString("Text", text, sizeof(text) - sizeof(TChar)) != kResultOk)
     return kResultFalse;
+  // The SDK's conversion throws at a lone surrogate, into the host.
+  if (!IsWellFormedUtf16(text)) return kResultFalse;
   String utf8(text);
   utf8.toMultiByte(kCP_Utf8);
   return receiveText(utf8.text8());
