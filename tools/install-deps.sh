@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(cmake g++ make pkg-config juce-modules-source-data libpng-dev libdeflate-dev zlib1g-dev
           libfreetype-dev libfontconfig-dev libx11-dev libxkbcommon-dev fonts-wine fonts-dejavu-core)
 if [[ "${1:-}" == "--tests" ]]; then
-  packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libxtst-dev libxfixes-dev valgrind ardour zenity)
+  packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libxtst-dev libxfixes-dev valgrind ardour zenity locales)
 fi
 
 missing=()
