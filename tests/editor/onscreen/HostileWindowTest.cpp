@@ -619,3 +619,45 @@ TEST_F(HostileWindowTest, ClipboardOwnersThatAnswerOddly) {
   }
 }
 
+namespace {
+
+// A host that closes the editor whenever it hears an edit end.
+class RemovingOnEndEdit : public cvmtest::RecordingComponentHandler {
+ public:
+  explicit RemovingOnEndEdit(IPlugView** ppView) : mView(ppView) {}
+  tresult PLUGIN_API endEdit(Vst::ParamID id) override {
+    const tresult result = RecordingComponentHandler::endEdit(id);
+    ++mEndEdits;
+    if (*mView) mRemovedAnswer = (*mView)->removed();
+    return result;
+  }
+  int mEndEdits = 0;
+  tresult mRemovedAnswer = kResultOk;
+
+ private:
+  IPlugView** mView;
+};
+
+}  // namespace
+
+TEST_F(HostileWindowTest, HostRemovingTheViewAgainInsideTheEndOfADragThatRemovedEnds) {
+  RemovingOnEndEdit* handler = new RemovingOnEndEdit(&mView);
+  mPlug->setComponentHandler(handler);
+  mHandler->release();
+  mHandler = handler;
+  HoldKnob();
+  ASSERT_EQ(CountOf(Call::kBeginEdit), 1);
+  // The user closes the editor while still holding the knob.
+  EXPECT_EQ(mView->removed(), kResultTrue);
+  mHost->Release(1);
+  Pump(50);
+  EXPECT_EQ(handler->mEndEdits, 1);
+  EXPECT_EQ(Cocoa(), nullptr);
+  EXPECT_EQ(mHost->FirstChild(), 0u);
+  EXPECT_EQ(mHost->RunLoop().TimerCount(), 0);
+  EXPECT_EQ(mHost->RunLoop().EventHandlerCount(), 0);
+  // The view opens again.
+  ASSERT_EQ(Attach(mView), kResultTrue);
+  Pump(150);
+  ExpectShowsItsDrawing();
+}
