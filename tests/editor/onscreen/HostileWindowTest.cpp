@@ -10,7 +10,9 @@
 #include <functional>
 #include <string>
 
+#include "platform/iplug/ITextEntry.h"
 #include "platform/os/X11Clipboard.h"
+#include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 #include "tests/editor/onscreen/OpenEditorFixture.h"
 
 // After the test framework: Xlib's macros would clash with its names.
@@ -660,4 +662,75 @@ TEST_F(HostileWindowTest, HostRemovingTheViewAgainInsideTheEndOfADragThatRemoved
   ASSERT_EQ(Attach(mView), kResultTrue);
   Pump(150);
   ExpectShowsItsDrawing();
+}
+
+namespace {
+
+void SetScale(IPlugView* view, float factor) {
+  IPlugViewContentScaleSupport* scale = nullptr;
+  ASSERT_EQ(view->queryInterface(IPlugViewContentScaleSupport::iid, reinterpret_cast<void**>(&scale)),
+            kResultOk);
+  EXPECT_EQ(scale->setContentScaleFactor(factor), kResultTrue);
+  scale->release();
+}
+
+}  // namespace
+
+TEST_F(HostileWindowTest, ContentScaleChangedBeforeAttachingAndWhileTheUserIsAtWork) {
+  // Before the window opens: it opens at the doubled size.
+  CloseView();
+  mView = mPlug->createView(Vst::ViewType::kEditor);
+  mView->setFrame(&mHost->Frame());
+  SetScale(mView, 2.0f);
+  EXPECT_EQ(ViewSize().getWidth(), 908);
+  ASSERT_EQ(Attach(mView), kResultTrue);
+  Pump(150);
+  int w = 0, h = 0;
+  ChildWindowSize(&w, &h);
+  EXPECT_EQ(w, 908);
+  EXPECT_EQ(h, 410);
+  SetScale(mView, 1.0f);
+  Pump(100);
+  // While a drag is under way: the edit still ends once, with the release.
+  HoldKnob();
+  SetScale(mView, 2.0f);
+  Pump(50);
+  mHost->MoveMouse(2 * CentreX(mKnob), 2 * CentreY(mKnob) - 40);
+  Pump(30);
+  mHost->Release(1);
+  Pump(50);
+  EXPECT_EQ(CountOf(Call::kBeginEdit), 1);
+  EXPECT_EQ(CountOf(Call::kEndEdit), 1);
+  EXPECT_EQ(mGraphics->GetMouseCapture(), -1);
+  // While the prompt is open: it stays on top, at the new scale, and takes the value.
+  SetScale(mView, 1.0f);
+  Pump(50);
+  OpenPrompt();
+  ASSERT_NE(Cocoa()->GetTextEntry(), nullptr);
+  const IRECT field = Cocoa()->GetTextEntry()->GetRECT();
+  SetScale(mView, 2.0f);
+  Pump(100);
+  ASSERT_NE(Cocoa()->GetTextEntry(), nullptr);
+  const IText& style = FindControl<ICaptionControl>()->GetText();
+  const unsigned bg = static_cast<unsigned>(style.mTextEntryBGColor.R << 16 | style.mTextEntryBGColor.G << 8 |
+                                            style.mTextEntryBGColor.B);
+  const std::vector<unsigned> pixels = WindowPixels(2);
+  EXPECT_EQ(pixels[(2 * field.T + 4) * 908 + 2 * field.L + 2], bg);
+  EXPECT_EQ(pixels[(2 * field.B - 4) * 908 + 2 * field.R - 4], bg);
+  mHost->Click(2 * CentreX(field), 2 * CentreY(field));
+  Pump(50);
+  ASSERT_NE(Cocoa()->GetTextEntry(), nullptr);
+  mHandler->Clear();
+  mHost->FocusChild();
+  mHost->KeyTap(XK_BackSpace);
+  mHost->KeyTap(XK_BackSpace);
+  mHost->KeyTap(XK_BackSpace);
+  mHost->KeyTap(XK_BackSpace);
+  mHost->KeyTap(XK_BackSpace);
+  mHost->KeyTap(XK_BackSpace);
+  mHost->KeyTap(XK_3);
+  mHost->KeyTap(XK_Return);
+  Pump(80);
+  EXPECT_EQ(Cocoa()->GetTextEntry(), nullptr);
+  EXPECT_DOUBLE_EQ(GainDb(), 3.0);
 }
