@@ -734,3 +734,47 @@ TEST_F(HostileWindowTest, ContentScaleChangedBeforeAttachingAndWhileTheUserIsAtW
   EXPECT_EQ(Cocoa()->GetTextEntry(), nullptr);
   EXPECT_DOUBLE_EQ(GainDb(), 3.0);
 }
+
+TEST_F(HostileWindowTest, HostRemovingTheViewInsideTheEndOfAnEditThatAPressEndsBeginsNoOther) {
+  // Presses as a host forwards them: the release of the first never comes.
+  const auto press = [this](Time time) {
+    const Window editor = mHost->FirstChild();
+    XEvent e{};
+    e.xbutton.type = ButtonPress;
+    e.xbutton.window = editor;
+    e.xbutton.button = 1;
+    e.xbutton.x = CentreX(mKnob);
+    e.xbutton.y = CentreY(mKnob);
+    e.xbutton.time = time;
+    e.xbutton.same_screen = True;
+    XSendEvent(mHost->GetDisplay(), editor, False, NoEventMask, &e);
+    XSync(mHost->GetDisplay(), False);
+    Pump(50);
+  };
+  const struct {
+    const char* name;
+    Time secondPressAt;
+  } cases[] = {{"single press", 5000}, {"double click", 1100}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!mView) {
+      ASSERT_TRUE(OpenView());
+    }
+    mPlug->setComponentHandler(mHandler);
+    press(1000);
+    ASSERT_EQ(CountOf(Call::kBeginEdit), 1);
+    RemovingOnEndEdit* handler = new RemovingOnEndEdit(&mView);
+    mPlug->setComponentHandler(handler);
+    // The next press ends that edit, and the host closes the editor on hearing it.
+    press(c.secondPressAt);
+    EXPECT_EQ(Cocoa(), nullptr);
+    EXPECT_EQ(handler->mEndEdits, 1);
+    EXPECT_EQ(handler->EventsOf(Call::kBeginEdit).size(), 0u);
+    EXPECT_EQ(mGraphics->GetMouseCapture(), -1);
+    mPlug->setComponentHandler(nullptr);
+    handler->release();
+    mView->release();
+    mView = nullptr;
+    mHandler->Clear();
+  }
+}
