@@ -460,8 +460,12 @@ int IGraphics::CapturedOrHit(int x, int y, bool mo) {
 
 void IGraphics::OnMouseDown(int x, int y, IMouseMod* pMod) {
   if (mMouseListener) mMouseListener->OnMouseDown(x, y, pMod);
-  // A press whose release never came (the pointer left for another window) ends its edit here.
+  // A press whose release never came (the pointer left for another window)
+  // ends its edit here; a host may close the editor on hearing that, and the
+  // press then goes nowhere.
+  const bool open = WindowIsOpen();
   CancelMouseInteraction();
+  if (open && !WindowIsOpen()) return;
   const int c = GetMouseControlIdx(x, y);
   if (c < 0) return;
   mMouseCapture = c;
@@ -499,7 +503,9 @@ void IGraphics::OnMouseDrag(int x, int y, IMouseMod* pMod) {
 
 bool IGraphics::OnMouseDblClick(int x, int y, IMouseMod* pMod) {
   if (mMouseListener) mMouseListener->OnMouseDblClick(x, y, pMod);
+  const bool open = WindowIsOpen();
   CancelMouseInteraction();
+  if (open && !WindowIsOpen()) return false;
   const int c = GetMouseControlIdx(x, y);
   if (c < 0) return false;
   IControl* control = mControls.Get(c);

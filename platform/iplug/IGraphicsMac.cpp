@@ -108,8 +108,10 @@ void* IGraphicsMac::OpenWindow(void* pParent) {
 void IGraphicsMac::CloseWindow() {
   mHostSubWindow = nullptr;
   if (!mGraphicsCocoa) return;
-  // The release of a press will not come any more.
+  // The release of a press will not come any more. The host may close the
+  // window itself when it hears the edit end.
   CancelMouseInteraction();
+  if (!mGraphicsCocoa) return;
   // The pointer must not stay invisible over the host's window.
   if (mCursorHidden) {
     mGraphicsCocoa->SetCursorHidden(false);

@@ -165,6 +165,11 @@ X11TestHost::X11TestHost(int width, int height) {
     if (!mDisplay) usleep(50000);
   }
   if (!mDisplay) return;
+  NewParent(width, height);
+}
+
+void X11TestHost::NewParent(int width, int height) {
+  DestroyParent();
   const int screen = DefaultScreen(mDisplay);
   mParent = XCreateSimpleWindow(mDisplay, RootWindow(mDisplay, screen), 0, 0, static_cast<unsigned>(width),
                                 static_cast<unsigned>(height), 0, BlackPixel(mDisplay, screen),

@@ -131,6 +131,8 @@ class X11TestHost {
   // Destroys the parent window, and the plug-in's view inside it, as a host
   // that closes its window before it removes the view.
   void DestroyParent();
+  // A new mapped top-level window of that size takes the destroyed parent's place.
+  void NewParent(int width, int height);
 
  private:
   void Sync();
