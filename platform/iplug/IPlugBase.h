@@ -215,7 +215,9 @@ class IPlugBase {
   //   a change of bus arrangement, terminate), the state calls (get/set state,
   //   component and controller, presets), getParamNormalized and
   //   setParamNormalized, edits from the editor (SetParameterFromGUI) and
-  //   OnParamChange, and the editor's attaching and detaching of controls.
+  //   OnParamChange, and the editor's attaching and detaching of controls;
+  //   never while it calls the host (a state stream), whose code may wait
+  //   for the audio thread.
   // What crosses threads without it: parameter values (IParam::mValue) and a
   // control's value, default and pushed marks (see IControl.h) are atomic;
   // the level meter's flags likewise (see editor/VuMeterControl.h).
