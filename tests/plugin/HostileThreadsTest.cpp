@@ -91,6 +91,21 @@ TEST_F(PluginTest, TheMainThreadCallsEverythingWhileBypassAndPresetAreAutomated)
   EXPECT_EQ(plug->Controller()->getParamNormalized(kBypassId), 1.0);
 }
 
+// Takes and leaves the lock when it can within the time. Polling, because
+// ThreadSanitizer does not follow the timed locks of the C library.
+template <class Duration>
+bool TryLockFor(std::mutex& mutex, Duration timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  do {
+    if (mutex.try_lock()) {
+      mutex.unlock();
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  } while (std::chrono::steady_clock::now() < deadline);
+  return false;
+}
+
 // A host whose engine lock is held around every process() call on its audio
 // thread and is taken by the host's own code on its main thread too.
 class LockingHost {
@@ -104,7 +119,7 @@ class LockingHost {
       block.FillInputsWithNoise(0.5);
       while (!mStop.load()) {
         {
-          std::lock_guard<std::timed_mutex> engine(mEngine);
+          std::lock_guard<std::mutex> engine(mEngine);
           mInsideEngine = true;
           mPlug.Process(block);
           mInsideEngine = false;
@@ -124,14 +139,12 @@ class LockingHost {
   bool UseEngine() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
     while (!mInsideEngine.load() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-    if (!mEngine.try_lock_for(std::chrono::seconds(1))) return false;
-    mEngine.unlock();
-    return true;
+    return TryLockFor(mEngine, std::chrono::seconds(1));
   }
 
  private:
   PluginInstance& mPlug;
-  std::timed_mutex mEngine;
+  std::mutex mEngine;
   std::atomic<bool> mInsideEngine{false};
   std::atomic<bool> mStop{false};
   std::thread mAudio;
