@@ -3,7 +3,9 @@
 // view is closed and opened again, and no value is lost on the way.
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <mutex>
 #include <thread>
 
 #include "tests/editor/onscreen/OpenEditorFixture.h"
@@ -87,4 +89,70 @@ TEST_F(HostileThreadsTest, AutomationDragsAndReopeningGoOnTogether) {
   Pump(120);
   EXPECT_DOUBLE_EQ(mPlug->GetParam(0)->GetNormalized(), kLastAutomation);
   EXPECT_DOUBLE_EQ(mKnobControl->GetValue(), kLastAutomation);
+}
+
+namespace {
+
+// A host whose engine lock is held around every process() call and is also
+// taken by its performEdit, to record the automation the user writes.
+class EngineLockingHandler : public cvmtest::RecordingComponentHandler {
+ public:
+  std::mutex mEngine;
+  std::atomic<bool> mInsideEngine{false};
+  std::atomic<int> mStuckEdits{0};
+
+  tresult PLUGIN_API performEdit(Vst::ParamID id, Vst::ParamValue value) override {
+    // Waits for the audio thread to be inside, then for the engine; a real
+    // host would wait for good where this gives up after a second.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+    while (!mInsideEngine.load() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    if (!EngineFreeWithin(std::chrono::seconds(1))) ++mStuckEdits;
+    return RecordingComponentHandler::performEdit(id, value);
+  }
+
+ private:
+  // Polling, because ThreadSanitizer does not follow the timed locks of the C library.
+  template <class Duration>
+  bool EngineFreeWithin(Duration timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    do {
+      if (mEngine.try_lock()) {
+        mEngine.unlock();
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+  }
+};
+
+}  // namespace
+
+TEST_F(HostileThreadsTest, ADragsEditsMayWaitForTheAudioThread) {
+  auto* handler = new EngineLockingHandler();
+  mPlug->setComponentHandler(handler);
+  mHandler->release();
+  mHandler = handler;
+  StartProcessing();
+  std::atomic<bool> stop{false};
+  std::thread audio([&] {
+    cvmtest::ProcessBlock block(Vst::kSample32, 2, 2, kFrames);
+    block.FillInputsWithNoise(0.5);
+    while (!stop.load()) {
+      {
+        std::lock_guard<std::mutex> engine(handler->mEngine);
+        handler->mInsideEngine = true;
+        mPlug->process(block.Data());
+        handler->mInsideEngine = false;
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  });
+  DragKnob(40);
+  stop = true;
+  audio.join();
+  StopProcessing();
+  EXPECT_GT(CountOf(Call::kPerformEdit), 0);
+  EXPECT_EQ(handler->mStuckEdits.load(), 0) << "the audio thread waited for the host's performEdit";
+  EXPECT_GT(GainDb(), 0.0);
 }
