@@ -83,11 +83,19 @@ void IPlugBase::OnActivate(bool) {}
 bool IPlugBase::PopupHostContextMenuForParam(int, int, int) { return false; }
 
 void IPlugBase::SetParameterFromGUI(int idx, double normalizedValue) {
+  double informed = 0.0;
+  {
+    WDL_MutexLock lock(&mMutex);
+    IParam* param = GetParam(idx);
+    if (!param) return;
+    param->SetNormalized(normalizedValue);
+    informed = param->GetNormalized();
+  }
+  // Outside the lock: the host's performEdit may wait for its audio thread,
+  // which may be waiting for the lock. The handler then reads the value that
+  // stands, should the host's automation have changed it meanwhile.
+  InformHostOfParamChange(idx, informed);
   WDL_MutexLock lock(&mMutex);
-  IParam* param = GetParam(idx);
-  if (!param) return;
-  param->SetNormalized(normalizedValue);
-  InformHostOfParamChange(idx, param->GetNormalized());
   OnParamChange(idx);
 }
 

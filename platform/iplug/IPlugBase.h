@@ -106,7 +106,8 @@ class IPlugBase {
   virtual bool PopupHostContextMenuForParam(int paramIdx, int x, int y);
   // Called before the editor is resized; it may be called twice for one resize.
   virtual void PreResizeGUI() = 0;
-  // An edit made in the editor: stores the value, tells the host, then the plug-in.
+  // An edit made in the editor: stores the value, tells the host, then the
+  // plug-in; the lock is not held while the host is told.
   virtual void SetParameterFromGUI(int idx, double normalizedValue);
   // The base owns the editor object from then on.
   virtual void AttachGraphics(IGraphics* graphics);
@@ -215,7 +216,9 @@ class IPlugBase {
   //   a change of bus arrangement, terminate), the state calls (get/set state,
   //   component and controller, presets), getParamNormalized and
   //   setParamNormalized, edits from the editor (SetParameterFromGUI) and
-  //   OnParamChange, and the editor's attaching and detaching of controls.
+  //   OnParamChange, and the editor's attaching and detaching of controls;
+  //   never while it calls the host (a state stream, performEdit), whose
+  //   code may wait for the audio thread.
   // What crosses threads without it: parameter values (IParam::mValue) and a
   // control's value, default and pushed marks (see IControl.h) are atomic;
   // the level meter's flags likewise (see editor/VuMeterControl.h).

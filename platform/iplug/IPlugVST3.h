@@ -139,11 +139,12 @@ class IPlugVST3 : public IPlugBase, public Steinberg::Vst::SingleComponentEffect
   AttachedBlock mLastAttach;
   template <class T>
   void ProcessBlock(Steinberg::Vst::ProcessData& data);
-  // Reads exactly the size of the current state from the stream into the
-  // parameters; false, with nothing changed, when the plug-in has no state to
-  // read or the stream delivers fewer bytes.
-  bool ReadParamState(IBStream* state);
-  // Writes the state record (and the 32-bit bypass flag when asked); false
-  // when the record could not be made or the stream did not take all of it.
+  // Reads exactly the size of the current state from the stream into chunk,
+  // for UnserializeState; false when the plug-in has no state to read or the
+  // stream delivers fewer bytes. Takes the plug-in lock only to learn the size.
+  bool ReadParamState(IBStream* state, ByteChunk* chunk);
+  // Writes the state record (and the 32-bit bypass flag when asked), made
+  // under the plug-in lock and written after it; false when the record could
+  // not be made or the stream did not take all of it.
   bool WriteParamState(IBStream* state, bool withBypass);
 };
