@@ -1,0 +1,189 @@
+// The editor on unusual but real X servers: other depths and visual classes
+// than 24-bit true colour, a host window on a screen other than the default,
+// a display reached over TCP and servers without common extensions. Each case
+// runs its own Xvfb; the editor must show its picture in the right colours or
+// refuse cleanly.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/editor/onscreen/OnScreenFixture.h"
+#include "tests/support/ScopedEnv.h"
+
+// After the test framework: Xlib's macros would clash with its names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+extern char** environ;
+
+namespace {
+
+// An Xvfb of the test's own, on a display number it picks itself.
+class OwnXServer {
+ public:
+  explicit OwnXServer(const std::vector<std::string>& options) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1])};
+    args.insert(args.end(), options.begin(), options.end());
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(&arg[0]);
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (posix_spawnp(&mPid, "Xvfb", &actions, nullptr, argv.data(), environ) != 0) mPid = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    // The server writes its display number once it takes connections.
+    char number[16] = {};
+    size_t got = 0;
+    while (mPid && got < sizeof(number) - 1) {
+      const ssize_t n = read(fds[0], number + got, 1);
+      if (n <= 0 || number[got] == '\n') break;
+      got += static_cast<size_t>(n);
+    }
+    close(fds[0]);
+    if (got > 0) mNumber = std::string(number, got);
+  }
+  ~OwnXServer() {
+    if (!mPid) return;
+    kill(mPid, SIGTERM);
+    waitpid(mPid, nullptr, 0);
+  }
+  OwnXServer(const OwnXServer&) = delete;
+  OwnXServer& operator=(const OwnXServer&) = delete;
+
+  bool Running() const { return !mNumber.empty(); }
+  // DISPLAY for a local connection or one over the loopback's TCP; screen -1
+  // names no screen.
+  std::string Name(bool tcp, int screen = -1) const {
+    std::string name = (tcp ? "127.0.0.1:" : ":") + mNumber;
+    if (screen >= 0) name += "." + std::to_string(screen);
+    return name;
+  }
+
+ private:
+  pid_t mPid = 0;
+  std::string mNumber;
+};
+
+}  // namespace
+
+class HostileDisplayTest : public OnScreenFixture {
+ protected:
+  // The colours that the editor's window shows (its pixels through its own
+  // colormap), 0x00RRGGBB; empty when it cannot be read.
+  std::vector<unsigned> ShownColours() {
+    std::vector<unsigned> colours;
+    Display* display = mHost->GetDisplay();
+    const Window child = mHost->FirstChild();
+    XWindowAttributes attributes;
+    if (!child || !XGetWindowAttributes(display, child, &attributes)) return colours;
+    const int w = mGraphics->Width(), h = mGraphics->Height();
+    XImage* image = XGetImage(display, child, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h),
+                              AllPlanes, ZPixmap);
+    if (!image) return colours;
+    std::map<unsigned long, unsigned> known;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const unsigned long pixel = XGetPixel(image, x, y);
+        auto found = known.find(pixel);
+        if (found == known.end()) {
+          XColor colour{};
+          colour.pixel = pixel;
+          XQueryColor(display, attributes.colormap, &colour);
+          const unsigned rgb = (static_cast<unsigned>(colour.red >> 8) << 16) |
+                               (static_cast<unsigned>(colour.green >> 8) << 8) | (colour.blue >> 8);
+          found = known.emplace(pixel, rgb).first;
+        }
+        colours.push_back(found->second);
+      }
+    }
+    XDestroyImage(image);
+    return colours;
+  }
+
+  // The host's window and the editor on a server of their own, then back on
+  // the test's server for the fixture.
+  void RunOnOwnServer(const std::string& hostDisplay, const std::string& editorDisplay, bool shows) {
+    {
+      ScopedEnv forHost("DISPLAY", hostDisplay.c_str());
+      mHost.reset(new X11TestHost(kHostWidth, kHostHeight));
+    }
+    ASSERT_TRUE(mHost->IsOpen());
+    {
+      ScopedEnv forEditor("DISPLAY", editorDisplay.c_str());
+      const bool attached = OpenView();
+      EXPECT_EQ(attached, shows);
+      if (attached && shows) {
+        // Drawn anew, so that the draw bitmap holds the whole editor.
+        IRECT all(0, 0, mGraphics->Width(), mGraphics->Height());
+        mGraphics->Draw(&all);
+        Pump(50);
+        const std::vector<unsigned> shown = ShownColours(), drawn = DrawnPixels();
+        ASSERT_EQ(shown.size(), drawn.size());
+        size_t wrong = 0;
+        for (size_t i = 0; i < shown.size(); ++i) wrong += shown[i] != drawn[i];
+        EXPECT_EQ(wrong, 0u) << "of " << shown.size() << " pixels";
+      }
+      if (!attached) {
+        EXPECT_EQ(mHost->RunLoop().TimerCount(), 0);
+        EXPECT_EQ(mHost->RunLoop().EventHandlerCount(), 0);
+        EXPECT_EQ(mHost->FirstChild(), 0ul);
+      }
+      CloseView();
+    }
+    mHost.reset();
+  }
+};
+
+TEST_F(HostileDisplayTest, EditorShowsItsPictureOrRefusesOnEveryKindOfServer) {
+  // Where the host's window lives and which display the editor is given.
+  enum class Where { kLocal, kTcp, kHostOnScreen1, kEditorOnScreen1 };
+  struct Case {
+    const char* name;
+    std::vector<std::string> options;
+    Where where;
+    bool shows;
+  };
+  const std::string screen24 = "640x480x24";
+  const Case cases[] = {
+      {"24-bit true colour", {"-screen", "0", screen24}, Where::kLocal, true},
+      {"over TCP, no shared memory",
+       {"-listen", "tcp", "-extension", "MIT-SHM", "-screen", "0", screen24},
+       Where::kTcp,
+       true},
+      {"without RANDR", {"-extension", "RANDR", "-screen", "0", screen24}, Where::kLocal, true},
+      {"without RENDER", {"-extension", "RENDER", "-screen", "0", screen24}, Where::kLocal, true},
+      {"without COMPOSITE", {"-extension", "COMPOSITE", "-screen", "0", screen24}, Where::kLocal, true},
+      {"without DAMAGE", {"-extension", "DAMAGE", "-screen", "0", screen24}, Where::kLocal, true},
+      {"without GE",
+       {"-extension", "Generic Event Extension", "-screen", "0", screen24},
+       Where::kLocal,
+       true},
+      {"16-bit true colour", {"-screen", "0", "640x480x16"}, Where::kLocal, false},
+      {"8-bit pseudo colour", {"-screen", "0", "640x480x8"}, Where::kLocal, false},
+      {"30-bit true colour", {"-screen", "0", "640x480x30"}, Where::kLocal, false},
+      {"24-bit direct colour", {"-screen", "0", screen24, "-cc", "5"}, Where::kLocal, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OwnXServer server(c.options);
+    ASSERT_TRUE(server.Running());
+    const bool tcp = c.where == Where::kTcp;
+    const std::string host = server.Name(tcp, c.where == Where::kHostOnScreen1 ? 1 : -1);
+    const std::string editor = server.Name(tcp, c.where == Where::kEditorOnScreen1 ? 1 : -1);
+    RunOnOwnServer(host, editor, c.shows);
+  }
+  mHost.reset(new X11TestHost(kHostWidth, kHostHeight));
+  EXPECT_TRUE(OpenView());
+}
