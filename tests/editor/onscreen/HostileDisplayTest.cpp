@@ -174,6 +174,18 @@ TEST_F(HostileDisplayTest, EditorShowsItsPictureOrRefusesOnEveryKindOfServer) {
       {"8-bit pseudo colour", {"-screen", "0", "640x480x8"}, Where::kLocal, false},
       {"30-bit true colour", {"-screen", "0", "640x480x30"}, Where::kLocal, false},
       {"24-bit direct colour", {"-screen", "0", screen24, "-cc", "5"}, Where::kLocal, false},
+      {"host window on screen 1",
+       {"-screen", "0", screen24, "-screen", "1", screen24},
+       Where::kHostOnScreen1,
+       true},
+      {"editor given screen 1",
+       {"-screen", "0", screen24, "-screen", "1", screen24},
+       Where::kEditorOnScreen1,
+       true},
+      {"screen 1 of another depth",
+       {"-screen", "0", screen24, "-screen", "1", "640x480x16"},
+       Where::kHostOnScreen1,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
