@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 #include "tests/editor/onscreen/OnScreenFixture.h"
 #include "tests/support/ScopedEnv.h"
 
@@ -82,13 +83,13 @@ class HostileDisplayTest : public OnScreenFixture {
  protected:
   // The colours that the editor's window shows (its pixels through its own
   // colormap), 0x00RRGGBB; empty when it cannot be read.
-  std::vector<unsigned> ShownColours() {
+  std::vector<unsigned> ShownColours(int ps = 1) { return ShownColours(mHost->FirstChild(), ps); }
+  std::vector<unsigned> ShownColours(Window child, int ps) {
     std::vector<unsigned> colours;
     Display* display = mHost->GetDisplay();
-    const Window child = mHost->FirstChild();
     XWindowAttributes attributes;
     if (!child || !XGetWindowAttributes(display, child, &attributes)) return colours;
-    const int w = mGraphics->Width(), h = mGraphics->Height();
+    const int w = mGraphics->Width() * ps, h = mGraphics->Height() * ps;
     XImage* image = XGetImage(display, child, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h),
                               AllPlanes, ZPixmap);
     if (!image) return colours;
@@ -198,4 +199,69 @@ TEST_F(HostileDisplayTest, EditorShowsItsPictureOrRefusesOnEveryKindOfServer) {
   }
   mHost.reset(new X11TestHost(kHostWidth, kHostHeight));
   EXPECT_TRUE(OpenView());
+}
+
+TEST_F(HostileDisplayTest, ScaleChangesWhileOpenShowTheWholePictureAtEachScale) {
+  ASSERT_TRUE(OpenView());
+  Steinberg::IPlugViewContentScaleSupport* scale = nullptr;
+  mView->queryInterface(Steinberg::IPlugViewContentScaleSupport::iid, reinterpret_cast<void**>(&scale));
+  ASSERT_NE(scale, nullptr);
+  // Scales of 2 and more are drawn with every pixel doubled.
+  for (float factor : {2.0f, 1.0f, 4.0f, 8.0f, 1.0f, 2.0f, 1.0f}) {
+    SCOPED_TRACE(factor);
+    ASSERT_EQ(scale->setContentScaleFactor(factor), Steinberg::kResultTrue);
+    Pump(100);
+    const int ps = factor > 1.5f ? 2 : 1;
+    int w = 0, h = 0;
+    ChildWindowSize(&w, &h);
+    EXPECT_EQ(w, mGraphics->Width() * ps);
+    EXPECT_EQ(h, mGraphics->Height() * ps);
+    const std::vector<unsigned> shown = ShownColours(ps), drawn = DrawnPixels();
+    ASSERT_EQ(shown.size(), drawn.size() * ps * ps);
+    size_t wrong = 0;
+    for (size_t i = 0; i < shown.size(); ++i) {
+      const size_t x = i % static_cast<size_t>(w), y = i / static_cast<size_t>(w);
+      wrong += shown[i] != drawn[(y / ps) * mGraphics->Width() + x / ps];
+    }
+    EXPECT_EQ(wrong, 0u) << "of " << shown.size() << " pixels";
+  }
+  scale->release();
+}
+
+TEST_F(HostileDisplayTest, AHostWindowOfAnotherVisualHoldsTheEditorsPicture) {
+  // A compositing host's window: 32 bits with alpha, the screen's default is 24.
+  Display* display = mHost->GetDisplay();
+  XVisualInfo info;
+  ASSERT_TRUE(XMatchVisualInfo(display, DefaultScreen(display), 32, TrueColor, &info));
+  XSetWindowAttributes attributes{};
+  attributes.colormap = XCreateColormap(display, mHost->GetParent(), info.visual, AllocNone);
+  attributes.border_pixel = 0;
+  attributes.background_pixel = 0;
+  const Window parent = XCreateWindow(display, mHost->GetParent(), 0, 0, 600, 300, 0, 32, InputOutput,
+                                      info.visual, CWColormap | CWBorderPixel | CWBackPixel, &attributes);
+  XMapWindow(display, parent);
+  XSync(display, False);
+  mView = mPlug->createView(Steinberg::Vst::ViewType::kEditor);
+  ASSERT_NE(mView, nullptr);
+  mView->setFrame(&mHost->Frame());
+  ASSERT_EQ(mView->attached(reinterpret_cast<void*>(parent), Steinberg::kPlatformTypeX11EmbedWindowID),
+            Steinberg::kResultTrue);
+  Pump(150);
+  Window root = 0, up = 0, *children = nullptr;
+  unsigned count = 0;
+  ASSERT_TRUE(XQueryTree(display, parent, &root, &up, &children, &count));
+  ASSERT_EQ(count, 1u);
+  const Window editor = children[0];
+  XFree(children);
+  IRECT all(0, 0, mGraphics->Width(), mGraphics->Height());
+  mGraphics->Draw(&all);
+  Pump(50);
+  const std::vector<unsigned> shown = ShownColours(editor, 1), drawn = DrawnPixels();
+  ASSERT_EQ(shown.size(), drawn.size());
+  size_t wrong = 0;
+  for (size_t i = 0; i < shown.size(); ++i) wrong += shown[i] != drawn[i];
+  EXPECT_EQ(wrong, 0u) << "of " << shown.size() << " pixels";
+  CloseView();
+  XDestroyWindow(display, parent);
+  XFreeColormap(display, attributes.colormap);
 }
