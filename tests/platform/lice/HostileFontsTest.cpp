@@ -5,7 +5,9 @@
 
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <stdlib.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -79,6 +81,20 @@ std::string WriteConfig(const TempFolder& temp, const std::string& folder) {
   _exit(kDrewNoInk);
 }
 
+// Puts an empty folder over Wine's fonts for this process alone, as on a
+// desktop without fonts-wine; false where mount namespaces are not allowed.
+bool HideWineFonts(const std::string& empty) {
+  return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         mount(empty.c_str(), "/usr/share/wine/fonts", nullptr, MS_BIND, nullptr) == 0;
+}
+
+bool CanHideWineFonts(const std::string& empty) {
+  const pid_t child = fork();
+  if (child == 0) _exit(HideWineFonts(empty) ? 0 : 1);
+  int status = 0;
+  return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 bool EndedWith(int status, std::initializer_list<int> codes) {
   if (!WIFEXITED(status)) return false;
   for (int code : codes) {
@@ -148,9 +164,14 @@ TEST_F(HostileFontsTest, AFontCacheThatCannotBeWrittenStillFindsTheFonts) {
   TempFolder temp;
   WriteFile(temp.Path("file"), "x");
   const std::string blocked = temp.Path("file/cache");
-  for (const char* variable : {"XDG_CACHE_HOME", "HOME"}) {
-    SCOPED_TRACE(variable);
-    ScopedEnv cache(variable, blocked.c_str());
+  const struct {
+    const char* variable;
+    const char* value;
+  } cases[] = {{"XDG_CACHE_HOME", blocked.c_str()}, {"HOME", blocked.c_str()}, {"HOME", nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.variable) + "=" + (c.value ? c.value : "(unset)"));
+    ScopedEnv unsetCache("XDG_CACHE_HOME", nullptr);
+    ScopedEnv cache(c.variable, c.value);
     EXPECT_EXIT(DrawAndExit("Tahoma"), ::testing::ExitedWithCode(kDrewInk), "");
     EXPECT_EXIT(DrawAndExit("DejaVu Sans"), ::testing::ExitedWithCode(kDrewInk), "");
   }
@@ -190,4 +211,21 @@ TEST_F(HostileFontsTest, AFontFileOverwrittenAfterFontconfigOrTheFontReadItIsNev
         },
         "");
   }
+}
+
+TEST_F(HostileFontsTest, WithoutWinesFontsTahomaComesFromTheSystemsFontsOrIsLeftOut) {
+  if (!Exists(kWineTahoma) || !Exists(kDejaVu)) GTEST_SKIP() << "fonts-wine or fonts-dejavu-core is missing";
+  TempFolder temp;
+  ASSERT_EQ(mkdir(temp.Path("empty").c_str(), 0755), 0);
+  if (!CanHideWineFonts(temp.Path("empty"))) GTEST_SKIP() << "no mount namespaces here";
+  const std::string dejaVuOnly = WriteConfig(temp, "/usr/share/fonts/truetype/dejavu");
+  {
+    ScopedEnv config("FONTCONFIG_FILE", dejaVuOnly.c_str());
+    EXPECT_EXIT((HideWineFonts(temp.Path("empty")), DrawAndExit("Tahoma")),
+                ::testing::ExitedWithCode(kDrewInk), "");
+  }
+  TempFolder none;
+  ScopedEnv config("FONTCONFIG_FILE", WriteConfig(none, "").c_str());
+  EXPECT_EXIT((HideWineFonts(temp.Path("empty")), DrawAndExit("Tahoma")),
+              ::testing::ExitedWithCode(kOpenedNothing), "");
 }
