@@ -120,6 +120,26 @@ TEST_F(HostileFontsTest, AFontconfigThatFindsNoFontStillDrawsTahomaAndOpensNothi
   EXPECT_EXIT(DrawAndExit(""), ::testing::ExitedWithCode(kOpenedNothing), "");
 }
 
+TEST_F(HostileFontsTest, AConfigurationThatCannotBeReadStillDrawsTahoma) {
+  if (!Exists(kWineTahoma)) GTEST_SKIP() << "fonts-wine is not installed";
+  TempFolder temp;
+  WriteFile(temp.Path("garbage.conf"), "<fontconfig><dir>unclosed");
+  WriteFile(temp.Path("binary.conf"), std::string("\0\xff\xfe<\0", 5));
+  for (const std::string& file :
+       {temp.Path("garbage.conf"), temp.Path("binary.conf"), temp.Path("missing.conf"), temp.Path()}) {
+    SCOPED_TRACE(file);
+    ScopedEnv config("FONTCONFIG_FILE", file.c_str());
+    EXPECT_EXIT(DrawAndExit("Tahoma"), ::testing::ExitedWithCode(kDrewInk), "");
+    // Whatever fontconfig makes of it, the text is drawn or left out.
+    EXPECT_EXIT(
+        DrawAndExit("DejaVu Sans"),
+        [](int status) {
+          return EndedWith(status, {kDrewInk, kOpenedNothing});
+        },
+        "");
+  }
+}
+
 TEST_F(HostileFontsTest, DamagedFontFilesDrawTheTextOrLeaveItOut) {
   if (!Exists(kDejaVu)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
   const std::string whole = ReadFile(kDejaVu);
