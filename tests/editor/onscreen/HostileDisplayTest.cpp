@@ -148,54 +148,48 @@ class HostileDisplayTest : public OnScreenFixture {
 };
 
 TEST_F(HostileDisplayTest, EditorShowsItsPictureOrRefusesOnEveryKindOfServer) {
-  // Where the host's window lives and which display the editor is given.
-  enum class Where { kLocal, kTcp, kHostOnScreen1, kEditorOnScreen1 };
   struct Case {
     const char* name;
     std::vector<std::string> options;
-    Where where;
+    bool tcp;
+    int hostScreen, editorScreen;  // in the displays' names; -1 names none
     bool shows;
   };
-  const std::string screen24 = "640x480x24";
+  const std::string s24 = "640x480x24";
+  // No row without XFIXES: Xvfb itself aborts then whenever a second client leaves.
   const Case cases[] = {
-      {"24-bit true colour", {"-screen", "0", screen24}, Where::kLocal, true},
+      {"24-bit true colour", {"-screen", "0", s24}, false, -1, -1, true},
       {"over TCP, no shared memory",
-       {"-listen", "tcp", "-extension", "MIT-SHM", "-screen", "0", screen24},
-       Where::kTcp,
+       {"-listen", "tcp", "-extension", "MIT-SHM", "-screen", "0", s24},
+       true,
+       -1,
+       -1,
        true},
-      {"without RANDR", {"-extension", "RANDR", "-screen", "0", screen24}, Where::kLocal, true},
-      {"without RENDER", {"-extension", "RENDER", "-screen", "0", screen24}, Where::kLocal, true},
-      {"without COMPOSITE", {"-extension", "COMPOSITE", "-screen", "0", screen24}, Where::kLocal, true},
-      {"without DAMAGE", {"-extension", "DAMAGE", "-screen", "0", screen24}, Where::kLocal, true},
-      {"without GE",
-       {"-extension", "Generic Event Extension", "-screen", "0", screen24},
-       Where::kLocal,
+      {"without RANDR", {"-extension", "RANDR", "-screen", "0", s24}, false, -1, -1, true},
+      {"without RENDER", {"-extension", "RENDER", "-screen", "0", s24}, false, -1, -1, true},
+      {"without COMPOSITE", {"-extension", "COMPOSITE", "-screen", "0", s24}, false, -1, -1, true},
+      {"without DAMAGE", {"-extension", "DAMAGE", "-screen", "0", s24}, false, -1, -1, true},
+      {"without GE", {"-extension", "Generic Event Extension", "-screen", "0", s24}, false, -1, -1, true},
+      {"16-bit true colour", {"-screen", "0", "640x480x16"}, false, -1, -1, false},
+      {"8-bit pseudo colour", {"-screen", "0", "640x480x8"}, false, -1, -1, false},
+      {"30-bit true colour", {"-screen", "0", "640x480x30"}, false, -1, -1, false},
+      {"24-bit direct colour", {"-screen", "0", s24, "-cc", "5"}, false, -1, -1, false},
+      {"host window on screen 1", {"-screen", "0", s24, "-screen", "1", s24}, false, 1, -1, true},
+      {"editor given screen 1", {"-screen", "0", s24, "-screen", "1", s24}, false, -1, 1, true},
+      {"screen 1 of another depth", {"-screen", "0", s24, "-screen", "1", "640x480x16"}, false, 1, -1, false},
+      {"two screens joined by Xinerama",
+       {"+xinerama", "-screen", "0", s24, "-screen", "1", s24},
+       false,
+       -1,
+       -1,
        true},
-      {"16-bit true colour", {"-screen", "0", "640x480x16"}, Where::kLocal, false},
-      {"8-bit pseudo colour", {"-screen", "0", "640x480x8"}, Where::kLocal, false},
-      {"30-bit true colour", {"-screen", "0", "640x480x30"}, Where::kLocal, false},
-      {"24-bit direct colour", {"-screen", "0", screen24, "-cc", "5"}, Where::kLocal, false},
-      {"host window on screen 1",
-       {"-screen", "0", screen24, "-screen", "1", screen24},
-       Where::kHostOnScreen1,
-       true},
-      {"editor given screen 1",
-       {"-screen", "0", screen24, "-screen", "1", screen24},
-       Where::kEditorOnScreen1,
-       true},
-      {"screen 1 of another depth",
-       {"-screen", "0", screen24, "-screen", "1", "640x480x16"},
-       Where::kHostOnScreen1,
-       false},
+      {"editor given a screen that is not there", {"-screen", "0", s24}, false, -1, 5, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     OwnXServer server(c.options);
     ASSERT_TRUE(server.Running());
-    const bool tcp = c.where == Where::kTcp;
-    const std::string host = server.Name(tcp, c.where == Where::kHostOnScreen1 ? 1 : -1);
-    const std::string editor = server.Name(tcp, c.where == Where::kEditorOnScreen1 ? 1 : -1);
-    RunOnOwnServer(host, editor, c.shows);
+    RunOnOwnServer(server.Name(c.tcp, c.hostScreen), server.Name(c.tcp, c.editorScreen), c.shows);
   }
   mHost.reset(new X11TestHost(kHostWidth, kHostHeight));
   EXPECT_TRUE(OpenView());
