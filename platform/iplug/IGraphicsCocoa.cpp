@@ -127,20 +127,23 @@ bool IGraphicsCocoa_vMurrel_vst3::OnWindow(Calls calls) {
 }
 
 bool IGraphicsCocoa_vMurrel_vst3::Create(const IX11Parent& parent) {
-  const int screen = DefaultScreen(mDisplay);
-  mVisual = DefaultVisual(mDisplay, screen);
-  mDepth = DefaultDepth(mDisplay, screen);
-  if (!IsDirectPixelVisual(VisualOf(mVisual), mDepth)) return false;
   mParent = parent.mWindow;
+  Screen* screen = nullptr;
   {
     X11ErrorTrap trap(mDisplay);
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(mDisplay, mParent, &attributes) || !trap.Ok()) return false;
+    // The host's window need not be on the display's default screen, and a
+    // window's visual and colormap must come from the screen it is on.
+    screen = attributes.screen;
   }
+  mVisual = DefaultVisualOfScreen(screen);
+  mDepth = DefaultDepthOfScreen(screen);
+  if (!IsDirectPixelVisual(VisualOf(mVisual), mDepth)) return false;
 
   const int ps = PixelScale();
   XSetWindowAttributes attributes{};
-  attributes.colormap = DefaultColormap(mDisplay, screen);
+  attributes.colormap = DefaultColormapOfScreen(screen);
   attributes.border_pixel = 0;
   // No background: the server leaves exposed areas alone until we draw them.
   attributes.background_pixmap = None;

@@ -1,6 +1,9 @@
 #include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
+#include <fstream>
+
 #include "platform/lice/lice_font_store.h"
 
 namespace {
@@ -59,12 +62,22 @@ FT_Face LiceFontStore::OpenFace(const std::string& path, int index) {
   const std::string key = path + "#" + std::to_string(index);
   auto found = mFaces.find(key);
   if (found != mFaces.end()) return found->second;
+  // Read whole rather than mapped by FreeType: a file that someone
+  // overwrites in place while it is mapped ends the host with SIGBUS.
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  std::vector<FT_Byte> bytes(in ? static_cast<size_t>(std::max<std::streamoff>(0, in.tellg())) : 0);
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) bytes.clear();
   FT_Face face = nullptr;
-  if (!mLibrary || FT_New_Face(mLibrary, path.c_str(), index, &face) != 0) return nullptr;
+  if (!mLibrary || bytes.empty() ||
+      FT_New_Memory_Face(mLibrary, bytes.data(), static_cast<FT_Long>(bytes.size()), index, &face) != 0)
+    return nullptr;
   if (!FT_IS_SCALABLE(face)) {
     FT_Done_Face(face);
     return nullptr;
   }
+  // The face reads from these bytes for as long as it lives; moving keeps them in place.
+  mFiles[key] = std::move(bytes);
   mFaces[key] = face;
   return face;
 }

@@ -9,6 +9,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/wdl/mutex.h"
 
@@ -47,6 +48,7 @@ class LiceFontStore {
   struct _FcConfig* mWineConfig = nullptr;
   struct _FcConfig* mSystemConfig = nullptr;
   bool mSystemConfigTried = false;
-  std::map<std::string, FT_Face> mFaces;          // by file path and face index
-  std::map<std::string, LiceFontMatch> mMatches;  // by family and style
+  std::map<std::string, FT_Face> mFaces;               // by file path and face index
+  std::map<std::string, std::vector<FT_Byte>> mFiles;  // each face's file, read whole, by the same key
+  std::map<std::string, LiceFontMatch> mMatches;       // by family and style
 };

@@ -31,8 +31,10 @@ LICE_pixel* DoublePixels(WDL_HeapBuf* pBuf, const LICE_pixel* pSrc, int width, i
 }
 
 bool IsDirectPixelVisual(const Visual* visual, int depth) {
-  return visual && (depth == 24 || depth == 32) && visual->red_mask == 0xFF0000 &&
-         visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF;
+  // A direct colour visual has the same masks, but its colormap, not the
+  // pixel, decides what is shown.
+  return visual && visual->c_class == TrueColor && (depth == 24 || depth == 32) &&
+         visual->red_mask == 0xFF0000 && visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF;
 }
 
 void X11PutPixels(Display* display, Drawable drawable, GC gc, Visual* visual, int depth,

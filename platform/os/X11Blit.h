@@ -15,7 +15,7 @@ class WDL_HeapBuf;
 LICE_pixel* DoublePixels(WDL_HeapBuf* pBuf, const LICE_pixel* pSrc, int width, int height, int rowSpan,
                          int* pSpan);
 
-// True for visuals that take the layer's pixel words as they are (24-bit
+// True for visuals that show the layer's pixel words as they are (24-bit
 // true colour, red in bits 16-23, blue in bits 0-7).
 bool IsDirectPixelVisual(const Visual* visual, int depth);
 
