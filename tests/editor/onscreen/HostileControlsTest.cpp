@@ -3,10 +3,13 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/iplug/IKitControls.h"
 #include "tests/editor/onscreen/OpenEditorFixture.h"
@@ -84,4 +87,59 @@ TEST_F(HostileControlsTest, ClicksOnTheEditorWhileADialogIsOpenAreDropped) {
     delete button;
   }
   setenv("PATH", oldPath.c_str(), 1);
+}
+
+TEST_F(HostileControlsTest, ButtonsMixedDuringAKnobDragLeaveEveryEditEnded) {
+  struct Step {
+    bool press;
+    int button;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"right press inside a drag", {{true, 1}, {true, 3}, {false, 1}, {false, 3}}},
+      {"right release last", {{true, 1}, {true, 3}, {false, 3}, {false, 1}}},
+      {"middle and back inside a drag",
+       {{true, 1}, {true, 2}, {true, 8}, {false, 1}, {false, 8}, {false, 2}}},
+      {"wheel inside a drag", {{true, 1}, {true, 4}, {false, 4}, {true, 7}, {false, 7}, {false, 1}}},
+      {"left press inside a right press", {{true, 3}, {true, 1}, {false, 3}, {false, 1}}},
+  };
+  const int x = CentreX(mKnob), y = CentreY(mKnob);
+  for (const Case& c : cases) {
+    Pump(450);
+    mHandler->Clear();
+    mHost->MoveMouse(x, y);
+    int moved = 0;
+    for (const Step& step : c.steps) {
+      if (step.press)
+        mHost->Press(step.button);
+      else
+        mHost->Release(step.button);
+      Pump(20);
+      mHost->MoveMouse(x, y - (moved += 5));
+      Pump(20);
+    }
+    Pump(80);
+    EXPECT_EQ(CountOf(Call::kBeginEdit), CountOf(Call::kEndEdit)) << c.what;
+    EXPECT_EQ(mGraphics->GetMouseCapture(), -1) << c.what;
+    EXPECT_FALSE(std::isnan(GainDb())) << c.what;
+  }
+}
+
+TEST_F(HostileControlsTest, AWheelFloodStopsAtTheEndsOfTheRange) {
+  const int x = CentreX(mKnob), y = CentreY(mKnob);
+  mHost->MoveMouse(x, y);
+  for (int i = 0; i < 3000; ++i) mHost->Click(x, y, 4);
+  Pump(500);
+  EXPECT_DOUBLE_EQ(GainDb(), 60.0);
+  for (int i = 0; i < 3000; ++i) mHost->Click(x, y, 5);
+  Pump(500);
+  EXPECT_DOUBLE_EQ(GainDb(), -60.0);
+  EXPECT_EQ(CountOf(Call::kBeginEdit), CountOf(Call::kEndEdit));
+  mHandler->Clear();
+  mHost->Click(x, y, 4);
+  Pump(50);
+  EXPECT_NEAR(GainDb(), -58.8, 1e-9);
 }
