@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/iplug/IControl.h"
 #include "platform/iplug/IGraphics.h"
@@ -63,6 +64,8 @@ void TypedText(XKeyEvent* pKey, char* out, int size) {
     out[0] = '\0';
   }
 }
+
+unsigned ButtonBit(unsigned button) { return button < 32 ? 1u << button : 0u; }
 
 constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                             EnterWindowMask | LeaveWindowMask | KeyPressMask | KeyReleaseMask |
@@ -328,9 +331,11 @@ void IGraphicsCocoa_vMurrel_vst3::HandleEvent(XEvent* pEvent) {
       OnExpose(pEvent);
       break;
     case ButtonPress:
+      mButtonsHeld |= ButtonBit(pEvent->xbutton.button);
       OnButtonPress(pEvent);
       break;
     case ButtonRelease:
+      mButtonsHeld &= ~ButtonBit(pEvent->xbutton.button);
       OnButtonRelease(pEvent);
       break;
     case MotionNotify:
@@ -571,6 +576,27 @@ void IGraphicsCocoa_vMurrel_vst3::SetCursorHidden(bool hidden) {
 void IGraphicsCocoa_vMurrel_vst3::WarpPointer(int x, int y) {
   const int ps = PixelScale();
   OnWindow([&] { XWarpPointer(mDisplay, None, mWindow, 0, 0, 0, 0, x * ps, y * ps); });
+}
+
+void IGraphicsCocoa_vMurrel_vst3::DropInputDuringDialog() {
+  if (mWindowGone) return;
+  // Everything the server sent while the dialog ran is in the queue after this.
+  XSync(mDisplay, False);
+  unsigned held = mButtonsHeld;
+  std::vector<XEvent> kept;
+  for (int n = XEventsQueued(mDisplay, QueuedAlready); n > 0; --n) {
+    XEvent event;
+    XNextEvent(mDisplay, &event);
+    // Key releases stay: the prompt ignores them and modifiers report their state.
+    bool drop = event.type == ButtonPress || event.type == KeyPress;
+    if (event.type == ButtonRelease) {
+      const unsigned bit = ButtonBit(event.xbutton.button);
+      drop = !(held & bit);
+      held &= ~bit;
+    }
+    if (!drop) kept.push_back(event);
+  }
+  for (auto event = kept.rbegin(); event != kept.rend(); ++event) XPutBackEvent(mDisplay, &*event);
 }
 
 bool IGraphicsCocoa_vMurrel_vst3::GetTextFromClipboard(WDL_String* pStr) {

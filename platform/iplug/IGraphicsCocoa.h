@@ -119,6 +119,11 @@ class IGraphicsCocoa_vMurrel_vst3 {
 
   bool GetTextFromClipboard(WDL_String* pStr);
 
+  // After a dialog that held the host's loop: the presses and keys that
+  // reached the editor meanwhile are dropped, as a modal dialog swallows
+  // them; the release of a button held when the dialog opened still comes.
+  void DropInputDuringDialog();
+
   // Keys that the host hands to the view; true when the editor took them.
   bool OnHostKey(unsigned long keysym, unsigned state, const char* typed, bool pressed);
 
@@ -218,6 +223,7 @@ class IGraphicsCocoa_vMurrel_vst3 {
   unsigned long mLastClickTime = 0;  // server milliseconds
   int mLastClickX = 0, mLastClickY = 0;
   int mClickCount = 0;
+  unsigned mButtonsHeld = 0;  // bit b: button b pressed and not yet released
   IRECT mExposed;
 
   ParentDragOp mParentDragOp;

@@ -183,7 +183,9 @@ int IGraphicsMac::ShowMessageBox(const char* text, const char* caption, int type
     default:
       break;
   }
-  switch (ShowDesktopMessageBox(text, caption, buttons)) {
+  const MessageBoxAnswer answer = ShowDesktopMessageBox(text, caption, buttons);
+  if (mGraphicsCocoa) mGraphicsCocoa->DropInputDuringDialog();
+  switch (answer) {
     case MessageBoxAnswer::kOk:
       return kIDOK;
     case MessageBoxAnswer::kYes:
@@ -240,6 +242,7 @@ void IGraphicsMac::PromptForFile(WDL_String* pFilename, EFileAction action, WDL_
   const std::string path =
       PromptForFilePath(action == kFileSave ? FilePromptMode::kSave : FilePromptMode::kOpen,
                         pDir ? pDir->Get() : nullptr, extensions);
+  if (mGraphicsCocoa) mGraphicsCocoa->DropInputDuringDialog();
   pFilename->Set(path.c_str());
   const size_t slash = path.rfind('/');
   if (pDir && slash != std::string::npos) pDir->Set(path.c_str(), slash > 0 ? static_cast<int>(slash) : 1);
