@@ -20,10 +20,6 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-TChar* Text16(const std::u16string& text) {
-  return const_cast<TChar*>(reinterpret_cast<const TChar*>(text.c_str()));
-}
-
 class HostileControllerTest : public InitializedPluginTest {
  protected:
   IEditController* Controller() { return mPlug->Controller(); }
@@ -153,16 +149,7 @@ TEST_F(HostileControllerTest, ALongTextMessageIsReadInsideItsBuffer) {
   IConnectionPoint* point = mPlug->Query<IConnectionPoint>();
   ASSERT_NE(point, nullptr);
   for (size_t length : {size_t(0), size_t(255), size_t(256), size_t(400)}) {
-    void* obj = nullptr;
-    TUID cid;
-    IMessage::iid.toTUID(cid);
-    ASSERT_EQ(mPlug->Host().createInstance(cid, cid, &obj), kResultOk);
-    auto* message = static_cast<IMessage*>(obj);
-    message->setMessageID("TextMessage");
-    const std::u16string text(length, u'x');
-    message->getAttributes()->setString("Text", Text16(text));
-    EXPECT_EQ(point->notify(message), kResultOk) << length;
-    message->release();
+    EXPECT_EQ(NotifyText(*mPlug, point, std::u16string(length, u'x')), kResultOk) << length;
   }
   EXPECT_NE(point->notify(nullptr), kResultOk);
   point->release();

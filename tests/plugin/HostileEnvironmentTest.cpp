@@ -16,10 +16,6 @@ using namespace Steinberg::Vst;
 namespace cvmtest {
 namespace {
 
-TChar* Text16(const std::u16string& text) {
-  return const_cast<TChar*>(reinterpret_cast<const TChar*>(text.c_str()));
-}
-
 // Qt hosts call setlocale(LC_ALL, "") at start; a German user then has a
 // decimal comma. The texts the plug-in gives the host and the texts it reads
 // back must not change with it.
@@ -92,17 +88,9 @@ TEST_F(InitializedPluginTest, TextMessageThatIsNoUtf16IsRefusedWithoutThrowing) 
                         {u"a\xD83D", kResultOk}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "second character " << int(c.text[1]));
-    void* obj = nullptr;
-    TUID cid;
-    IMessage::iid.toTUID(cid);
-    ASSERT_EQ(mPlug->Host().createInstance(cid, cid, &obj), kResultOk);
-    auto* message = static_cast<IMessage*>(obj);
-    message->setMessageID("TextMessage");
-    message->getAttributes()->setString("Text", Text16(c.text));
     tresult result = kInternalError;
-    EXPECT_NO_THROW(result = point->notify(message));
+    EXPECT_NO_THROW(result = NotifyText(*mPlug, point, c.text));
     EXPECT_EQ(result, c.result);
-    message->release();
   }
   point->release();
 }

@@ -45,18 +45,7 @@ void CallEverythingOnce(PluginInstance& plug, IConnectionPoint* point, int i) {
   plug.SetControllerState(plug.GetControllerState());
   plug.SetComponentState(plug.GetComponentState());
   plug.SetControllerComponentState(plug.GetComponentState());
-  if (point) {
-    void* obj = nullptr;
-    TUID cid;
-    IMessage::iid.toTUID(cid);
-    if (plug.Host().createInstance(cid, cid, &obj) == kResultOk) {
-      auto* message = static_cast<IMessage*>(obj);
-      message->setMessageID("TextMessage");
-      message->getAttributes()->setString("Text", STR16("hello"));
-      point->notify(message);
-      message->release();
-    }
-  }
+  if (point) NotifyText(plug, point, u"hello");
   // A host that drops its handler and gives it back.
   controller->setComponentHandler(nullptr);
   controller->setComponentHandler(&plug.Handler());

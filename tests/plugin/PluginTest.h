@@ -13,6 +13,7 @@
 #include "pluginterfaces/base/ustring.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
+#include "pluginterfaces/vst/ivstmessage.h"
 #include "tests/host/PluginInstance.h"
 #include "tests/host/PluginModule.h"
 #include "tests/host/ProcessBlock.h"
@@ -40,6 +41,26 @@ inline double SmootherStep(double current, double target) { return (1.0 - 0.999)
 inline double Tolerance(Steinberg::Vst::SymbolicSampleSizes size, double value) {
   return size == Steinberg::Vst::kSample32 ? 1e-6 * std::fabs(value) + 1e-7
                                            : 1e-12 * std::fabs(value) + 1e-15;
+}
+
+// A host's UTF-16 text, as the interfaces take it.
+inline Steinberg::Vst::TChar* Text16(const std::u16string& text) {
+  return const_cast<Steinberg::Vst::TChar*>(reinterpret_cast<const Steinberg::Vst::TChar*>(text.c_str()));
+}
+
+// Hands point a "TextMessage" made by the plug-in's host, as a host sends one.
+inline Steinberg::tresult NotifyText(PluginInstance& plug, Steinberg::Vst::IConnectionPoint* point,
+                                     const std::u16string& text) {
+  void* obj = nullptr;
+  Steinberg::TUID cid;
+  Steinberg::Vst::IMessage::iid.toTUID(cid);
+  if (plug.Host().createInstance(cid, cid, &obj) != Steinberg::kResultOk) return Steinberg::kInternalError;
+  auto* message = static_cast<Steinberg::Vst::IMessage*>(obj);
+  message->setMessageID("TextMessage");
+  message->getAttributes()->setString("Text", Text16(text));
+  const Steinberg::tresult result = point->notify(message);
+  message->release();
+  return result;
 }
 
 inline std::string Narrow(const Steinberg::Vst::String128 text) {
