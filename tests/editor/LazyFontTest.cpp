@@ -1,9 +1,12 @@
 // A host that creates the plug-in without opening its editor pays for no
 // font: the font and fontconfig's caches are read when the editor first
-// draws text. FreeType and fontconfig keep what they read mapped into the
-// process, so the process's mappings show what has been read.
+// draws text. Fontconfig keeps its caches mapped into the process, so the
+// process's mappings show them; the font files, read whole, show in the
+// opens that inotify reports for Wine's font folder, where Tahoma lies.
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <memory>
@@ -18,6 +21,38 @@
 #include "tests/host/PluginModule.h"
 
 namespace {
+
+// The names of the files opened in a folder since the last look.
+class FolderOpens {
+ public:
+  explicit FolderOpens(const char* folder) : mFd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    mWatching = mFd >= 0 && inotify_add_watch(mFd, folder, IN_OPEN) >= 0;
+  }
+  ~FolderOpens() {
+    if (mFd >= 0) close(mFd);
+  }
+  FolderOpens(const FolderOpens&) = delete;
+  FolderOpens& operator=(const FolderOpens&) = delete;
+
+  bool Watching() const { return mWatching; }
+  std::vector<std::string> Names() {
+    std::vector<std::string> names;
+    alignas(inotify_event) char buffer[4096];
+    ssize_t length;
+    while ((length = read(mFd, buffer, sizeof(buffer))) > 0) {
+      for (char* at = buffer; at < buffer + length;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(at);
+        if (event->len > 0) names.emplace_back(event->name);
+        at += sizeof(inotify_event) + event->len;
+      }
+    }
+    return names;
+  }
+
+ private:
+  int mFd;
+  bool mWatching = false;
+};
 
 // The font files and font caches mapped into this process.
 std::vector<std::string> MappedFontFiles() {
@@ -45,6 +80,8 @@ bool Contains(const std::vector<std::string>& paths, const std::string& word) {
 
 TEST(LazyFontTest, CreatingThePlugInReadsNoFontUntilItsEditorDrawsText) {
   if (!MappedFontFiles().empty()) GTEST_SKIP() << "fonts already read in this process";
+  FolderOpens wineFonts("/usr/share/wine/fonts");
+  ASSERT_TRUE(wineFonts.Watching()) << "no Wine font folder (package fonts-wine)";
   {
     cvmtest::PluginModule module;
     ASSERT_TRUE(module.IsLoaded()) << module.Error();
@@ -54,13 +91,14 @@ TEST(LazyFontTest, CreatingThePlugInReadsNoFontUntilItsEditorDrawsText) {
     EXPECT_EQ(MappedFontFiles(), std::vector<std::string>());
   }
 
-  // The same look sees the editor's font once an editor has drawn.
+  // The same looks see the editor's font once an editor has drawn.
   RegisterBundle(CVM_BUNDLE_IDENTIFIER, CVM_BUNDLE_PATH);
   auto editor = std::make_unique<Murrel>();
   EXPECT_EQ(MappedFontFiles(), std::vector<std::string>());
+  EXPECT_EQ(wineFonts.Names(), std::vector<std::string>());
   IRECT all(0, 0, kMurrelEditorWidth, kMurrelEditorHeight);
   editor->GetGUI()->Draw(&all);
-  EXPECT_TRUE(Contains(MappedFontFiles(), "tahoma")) << "no Tahoma mapped after drawing";
+  EXPECT_TRUE(Contains(wineFonts.Names(), "tahoma")) << "no Tahoma read after drawing";
 }
 
 }  // namespace
