@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "platform/iplug/IPlugBase.h"
 
@@ -39,7 +40,7 @@ void IPlugBase::MakeChannels(const char* channelIOStr) {
     int numbers[3] = {0, 0, 0};
     ReadEntry(entry, numbers, 3);
     const int in = numbers[0], out = numbers[1], sc = numbers[2];
-    mChannelIO.Add(new ChannelIO{in + sc, out, sc});
+    AddOwned(&mChannelIO, new ChannelIO{in + sc, out, sc});
     if (sc > maxSc) maxSc = sc;
     if (out > maxOut) maxOut = out;
     if (in + sc > maxIn) maxIn = in + sc;
@@ -48,13 +49,10 @@ void IPlugBase::MakeChannels(const char* channelIOStr) {
     entry = space ? space + 1 : nullptr;
   }
 
-  mInData.Resize(maxIn);
-  mInFloatData.Resize(maxIn);
-  mKeptInData.Resize(maxIn);
-  mOutData.Resize(maxOut);
-  mOutFloatData.Resize(maxOut);
-  mKeptOutData.Resize(maxOut);
-  mPassThroughFrame.Resize(maxOut);
+  if (!mInData.ResizeOK(maxIn) || !mInFloatData.ResizeOK(maxIn) || !mKeptInData.ResizeOK(maxIn) ||
+      !mOutData.ResizeOK(maxOut) || !mOutFloatData.ResizeOK(maxOut) || !mKeptOutData.ResizeOK(maxOut) ||
+      !mPassThroughFrame.ResizeOK(maxOut))
+    throw std::bad_alloc();
   mMaxScChans = maxSc;
   for (int i = 0; i < mInData.GetSize(); ++i) {
     mInData.Get()[i] = nullptr;
@@ -62,7 +60,7 @@ void IPlugBase::MakeChannels(const char* channelIOStr) {
     auto* channel = new InChannel();
     channel->mSrc = mInData.Get() + i;
     channel->mFSrc = mInFloatData.Get() + i;
-    mInChannels.Add(channel);
+    AddOwned(&mInChannels, channel);
   }
   for (int i = 0; i < mOutData.GetSize(); ++i) {
     mOutData.Get()[i] = nullptr;
@@ -70,7 +68,7 @@ void IPlugBase::MakeChannels(const char* channelIOStr) {
     auto* channel = new OutChannel();
     channel->mDest = mOutData.Get() + i;
     channel->mFDest = mOutFloatData.Get() + i;
-    mOutChannels.Add(channel);
+    AddOwned(&mOutChannels, channel);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "platform/iplug/IGraphics.h"
 #include "signal/TimeUtils.h"
@@ -37,13 +38,25 @@ IPlugBase::IPlugBase(int nParams, const char* channelIOStr, int nPresets, const 
   CopyName(mEffectName, effectName);
   CopyName(mProductName, productName);
   CopyName(mMfrName, mfrName);
-  for (int i = 0; i < nParams; ++i) mParams.Add(new IParam());
-  for (int i = 0; i < nPresets; ++i) mPresets.Add(new IPreset());
-  MakeChannels(channelIOStr);
+  // Short of memory, no object is made: a list one entry short would be taken
+  // for a plug-in with fewer parameters or channels. What is made so far goes,
+  // and the creator sees the std::bad_alloc that new throws.
+  try {
+    for (int i = 0; i < nParams; ++i) AddOwned(&mParams, new IParam());
+    for (int i = 0; i < nPresets; ++i) AddOwned(&mPresets, new IPreset());
+    MakeChannels(channelIOStr);
+  } catch (...) {
+    DeleteOwned();
+    throw;
+  }
 }
 
 IPlugBase::~IPlugBase() {
   delete mGraphics;
+  DeleteOwned();
+}
+
+void IPlugBase::DeleteOwned() {
   mParams.Empty(true);
   mPresets.Empty(true);
   mChannelIO.Empty(true);

@@ -4,6 +4,7 @@
 // from it and a plug-in from the adapter.
 
 #include <cstdint>
+#include <new>
 
 #include "platform/iplug/IParam.h"
 #include "platform/iplug/IPlugStructs.h"
@@ -339,8 +340,19 @@ class IPlugBase {
   WDL_TypedBuf<double> mPassThroughFrame;
 
  private:
-  // Reads the channel-I/O string into mChannelIO and makes the channel records.
+  // Reads the channel-I/O string into mChannelIO and makes the channel
+  // records; throws std::bad_alloc when a list or buffer cannot grow.
   void MakeChannels(const char* channelIOStr);
+  // Hands item to list, which owns it from then on; when the list cannot
+  // grow, the item is deleted and std::bad_alloc thrown.
+  template <class T>
+  static void AddOwned(WDL_PtrList<T>* list, T* item) {
+    if (list->Add(item)) return;
+    delete item;
+    throw std::bad_alloc();
+  }
+  // Deletes the parameters, presets and channel records.
+  void DeleteOwned();
   // Makes sure every channel's scratch holds nFrames; false when it could not grow.
   bool PrepareScratch(int nFrames);
   void ConvertFloatInputs(int nFrames);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "platform/iplug/IPlugVST3Parameter.h"
 #include "platform/iplug/IPlugVST3View.h"
@@ -75,11 +76,18 @@ tresult PLUGIN_API IPlugVST3::initialize(FUnknown* context) {
     SetHost(name8, 0);
   }
 
-  addUnit(new Unit(STR16("Root"), kRootUnitId, kNoParentUnitId));
-  const int mainChannels = NInChannels() - mMaxScChans;
-  MakeBuses(ArrangementOf(mainChannels), ArrangementOf(mMaxScChans), ArrangementOf(NOutChannels()),
-            GetInputBusLabel(0), GetInputBusLabel(1), GetOutputBusLabel(0));
-  AddParameters();
+  // The SDK's lists throw when they cannot grow; the host then gets the
+  // plug-in back as it was before the call, to try again or release.
+  try {
+    AddRootUnit();
+    const int mainChannels = NInChannels() - mMaxScChans;
+    MakeBuses(ArrangementOf(mainChannels), ArrangementOf(mMaxScChans), ArrangementOf(NOutChannels()),
+              GetInputBusLabel(0), GetInputBusLabel(1), GetOutputBusLabel(0));
+    AddParameters();
+  } catch (const std::bad_alloc&) {
+    terminate();
+    return kOutOfMemory;
+  }
   RestorePreset(0);
   return kResultOk;
 }
@@ -91,15 +99,47 @@ tresult PLUGIN_API IPlugVST3::terminate() {
   return SingleComponentEffect::terminate();
 }
 
+void IPlugVST3::AddRootUnit() {
+  Unit* root = new Unit(STR16("Root"), kRootUnitId, kNoParentUnitId);
+  // The SDK's list takes the unit only once it has grown.
+  try {
+    addUnit(root);
+  } catch (const std::bad_alloc&) {
+    root->release();
+    throw;
+  }
+}
+
+void IPlugVST3::AddParameter(Parameter* param) {
+  // The SDK's container throws when it cannot grow, having released the
+  // parameter or not, depending on where; a reference of our own held across
+  // the call tells which.
+  param->addRef();
+  try {
+    parameters.addParameter(param);
+  } catch (const std::bad_alloc&) {
+    if (param->release() > 0) param->release();
+    throw;
+  }
+  param->release();
+}
+
 void IPlugVST3::AddParameters() {
-  parameters.addParameter(new IPlugVST3PresetParameter(this));
+  AddParameter(new IPlugVST3PresetParameter(this));
   auto* bypass = new StringListParameter(
       STR16("Bypass"), kBypassParam, nullptr,
       ParameterInfo::kCanAutomate | ParameterInfo::kIsBypass | ParameterInfo::kIsList);
-  bypass->appendString(STR16("off"));
-  bypass->appendString(STR16("on"));
-  parameters.addParameter(bypass);
-  for (int i = 0; i < NParams(); ++i) parameters.addParameter(new IPlugVST3Parameter(GetParam(i), i));
+  // The SDK's list drops a string it has no memory for, or throws.
+  try {
+    bypass->appendString(STR16("off"));
+    bypass->appendString(STR16("on"));
+    if (bypass->getInfo().stepCount != 1) throw std::bad_alloc();
+  } catch (const std::bad_alloc&) {
+    bypass->release();
+    throw;
+  }
+  AddParameter(bypass);
+  for (int i = 0; i < NParams(); ++i) AddParameter(new IPlugVST3Parameter(GetParam(i), i));
 }
 
 void IPlugVST3::MakeBuses(SpeakerArrangement in, SpeakerArrangement sc, SpeakerArrangement out,
@@ -158,8 +198,13 @@ tresult PLUGIN_API IPlugVST3::setupProcessing(ProcessSetup& setup) {
   WDL_MutexLock lock(&mMutex);
   SetSampleRate(setup.sampleRate);
   SetBypassed(false);
-  const bool prepared = SetBlockSize(setup.maxSamplesPerBlock);
-  Reset();
+  bool prepared = SetBlockSize(setup.maxSamplesPerBlock);
+  // The plug-in's reset sizes its buffers for the block too.
+  try {
+    Reset();
+  } catch (const std::bad_alloc&) {
+    prepared = false;
+  }
   // Blocks of the size asked for could not be processed without allocating.
   return prepared ? kResultOk : kOutOfMemory;
 }
@@ -358,7 +403,11 @@ tresult PLUGIN_API IPlugVST3::setParamNormalized(ParamID tag, ParamValue value) 
 
 IPlugView* PLUGIN_API IPlugVST3::createView(FIDString name) {
   if (!mGraphics || !name || std::strcmp(name, ViewType::kEditor) != 0) return nullptr;
-  return new IPlugVST3View(this);
+  try {
+    return new IPlugVST3View(this);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
 }
 
 void IPlugVST3::BeginInformHostOfParamChange(int idx) { beginEdit(static_cast<ParamID>(idx)); }

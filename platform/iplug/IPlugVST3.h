@@ -80,6 +80,10 @@ class IPlugVST3 : public IPlugBase, public Steinberg::Vst::SingleComponentEffect
   OBJ_METHODS(IPlugVST3, Steinberg::Vst::SingleComponentEffect)
 
  private:
+  // The root unit; throws std::bad_alloc, leaving none, when it cannot be added.
+  void AddRootUnit();
+  // Hands param to the container; throws std::bad_alloc, leaving none, when it cannot be added.
+  void AddParameter(Steinberg::Vst::Parameter* param);
   void AddParameters();
   // Rebuilds the buses when the host asks for new channel counts.
   void MakeBuses(Steinberg::Vst::SpeakerArrangement in, Steinberg::Vst::SpeakerArrangement sc,

@@ -1,6 +1,7 @@
 #include "platform/vst3/singlecomponenteffect.h"
 
 #include <cmath>
+#include <new>
 
 #include "base/source/fstring.h"
 #include "pluginterfaces/vst/ivstmessage.h"
@@ -151,10 +152,16 @@ tresult PLUGIN_API SingleComponentEffect::notify(IMessage* message) {
 
 namespace {
 
-// Hands a new bus to its list, which owns it from then on.
+// Hands a new bus to its list, which owns it from then on; a list that
+// cannot grow throws std::bad_alloc and takes nothing.
 template <class NewBus>
 NewBus* AddBus(BusList& list, NewBus* bus) {
-  list.emplace_back(bus, false);
+  try {
+    list.emplace_back(bus, false);
+  } catch (const std::bad_alloc&) {
+    bus->release();
+    throw;
+  }
   return bus;
 }
 

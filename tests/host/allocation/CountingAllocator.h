@@ -7,6 +7,12 @@
 //   processor->process(data);
 //   EXPECT_EQ(count.Allocations(), 0);
 //
+// It can also make this thread's allocations fail, as they do when memory
+// runs out: malloc answers null and operator new throws std::bad_alloc.
+//
+//   AllocationFailure fail(3);      // the third allocation from here fails
+//   controller->initialize(host);
+//
 // Not for builds with a sanitizer or under valgrind, which own the allocator.
 
 namespace cvmtest {
@@ -23,9 +29,38 @@ class AllocationCount {
   long Allocations() const { return mAllocations; }
 
  private:
-  friend void CountAllocation();
+  friend bool CountAllocation();
   long mAllocations = 0;
   AllocationCount* mOuter;
 };
+
+// While it lives, the nth allocation of this thread (1 for the next one, 0
+// for none)
+// fails and, when persistent, every one after it too; a memory that never
+// comes back. Failures do not nest: the innermost one rules.
+class AllocationFailure {
+ public:
+  explicit AllocationFailure(long nth, bool persistent = false);
+  ~AllocationFailure();
+  AllocationFailure(const AllocationFailure&) = delete;
+  AllocationFailure& operator=(const AllocationFailure&) = delete;
+
+  // Allocations asked for since construction, the failed ones included.
+  long Attempts() const { return mAttempts; }
+  long Failures() const { return mFailures; }
+
+ private:
+  friend bool CountAllocation();
+  long mNth;
+  bool mPersistent;
+  long mAttempts = 0;
+  long mFailures = 0;
+  AllocationFailure* mOuter;
+};
+
+// Heap blocks allocated and not yet freed, by every thread of the process.
+// Compared before and after a call that made and should have freed its
+// objects, it shows a leak.
+long LiveBlocks();
 
 }  // namespace cvmtest
