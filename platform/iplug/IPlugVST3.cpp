@@ -126,19 +126,7 @@ void IPlugVST3::AddParameter(Parameter* param) {
 
 void IPlugVST3::AddParameters() {
   AddParameter(new IPlugVST3PresetParameter(this));
-  auto* bypass = new StringListParameter(
-      STR16("Bypass"), kBypassParam, nullptr,
-      ParameterInfo::kCanAutomate | ParameterInfo::kIsBypass | ParameterInfo::kIsList);
-  // The SDK's list drops a string it has no memory for, or throws.
-  try {
-    bypass->appendString(STR16("off"));
-    bypass->appendString(STR16("on"));
-    if (bypass->getInfo().stepCount != 1) throw std::bad_alloc();
-  } catch (const std::bad_alloc&) {
-    bypass->release();
-    throw;
-  }
-  AddParameter(bypass);
+  AddParameter(new IPlugVST3BypassParameter());
   for (int i = 0; i < NParams(); ++i) AddParameter(new IPlugVST3Parameter(GetParam(i), i));
 }
 

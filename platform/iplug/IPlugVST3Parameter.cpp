@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <new>
 
 #include "platform/iplug/IPlugBase.h"
 #include "platform/iplug/IPlugVST3.h"
@@ -113,4 +114,14 @@ bool IPlugVST3PresetParameter::fromString(const TChar* string, ParamValue& value
   if (end == text) return false;
   valueNormalized = value;
   return true;
+}
+
+IPlugVST3BypassParameter::IPlugVST3BypassParameter()
+    : StringListParameter(STR16("Bypass"), kBypassParam, nullptr,
+                          ParameterInfo::kCanAutomate | ParameterInfo::kIsBypass | ParameterInfo::kIsList) {
+  strings.reserve(2);
+  appendString(STR16("off"));
+  appendString(STR16("on"));
+  // The SDK drops a string that it has no memory for.
+  if (info.stepCount != 1) throw std::bad_alloc();
 }

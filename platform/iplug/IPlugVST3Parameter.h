@@ -48,3 +48,11 @@ class IPlugVST3PresetParameter : public Steinberg::Vst::Parameter {
  private:
   IPlugBase* mPlug;
 };
+
+// "Bypass": "off" and "on". Its list has room for both before either is
+// added: the SDK's list leaks a string that it cannot take. Throws
+// std::bad_alloc, leaving nothing, when memory runs short.
+class IPlugVST3BypassParameter : public Steinberg::Vst::StringListParameter {
+ public:
+  IPlugVST3BypassParameter();
+};

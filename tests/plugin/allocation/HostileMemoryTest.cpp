@@ -268,29 +268,16 @@ class HostileMemoryTest : public ::testing::TestWithParam<Case> {
     ASSERT_TRUE(mModule->IsLoaded()) << mModule->Error();
   }
 
-  // Fails each allocation of the step in turn; the first failure ends the sweep.
-  void SweepEveryAllocation();
-
   std::unique_ptr<PluginModule> mModule;
-  bool mCheckLeaks = true;
 };
 
-// Steps whose failures still leak: the editor's controls that a full list
-// drops during creation, and a string of the SDK's StringListParameter,
-// which leaks it when its list cannot grow. The disabled test shows them.
-bool LeaksKnown(Step step) { return step == kCreate || step == kInitialize; }
+// Creation still leaks when it fails: the editor's description drops the
+// controls that its full lists cannot take.
+bool LeaksKnown(Step step) { return step == kCreate; }
 
+// Fails each allocation of the step in turn; the first failure ends the sweep.
 TEST_P(HostileMemoryTest, EveryFailedAllocationLeavesTheHostAndThePlugInWhole) {
-  mCheckLeaks = !LeaksKnown(TheStep());
-  SweepEveryAllocation();
-}
-
-TEST_P(HostileMemoryTest, DISABLED_EveryFailedAllocationLeavesNothingBehind) {
-  mCheckLeaks = true;
-  SweepEveryAllocation();
-}
-
-void HostileMemoryTest::SweepEveryAllocation() {
+  const bool checkLeaks = !LeaksKnown(TheStep());
   // The first cycle fills what the process keeps for good (locale, caches).
   Cycle(0);
   const long attempts = Cycle(0);
@@ -300,7 +287,7 @@ void HostileMemoryTest::SweepEveryAllocation() {
   EXPECT_EQ(LiveBlocks(), live) << "a whole cycle leaks";
   for (long n = 1; n <= attempts && !HasFailure(); ++n) {
     Cycle(n);
-    if (mCheckLeaks) {
+    if (checkLeaks) {
       EXPECT_EQ(LiveBlocks(), live) << kStepNames[TheStep()] << " failing at " << n << " leaks";
     }
   }
