@@ -1,8 +1,10 @@
 // A host that creates the plug-in without opening its editor pays for no
 // font: the font and fontconfig's caches are read when the editor first
 // draws text. Fontconfig keeps its caches mapped into the process, so the
-// process's mappings show them; the font files, read whole, show in the
-// opens that inotify reports for Wine's font folder, where Tahoma lies.
+// process's mappings show them. Font files are read whole: that shows in the
+// bytes the process has read, and in the opens inotify reports for Wine's
+// font folder, where Tahoma lies (those of any process: they can only show a
+// read that this process did not make, never hide one).
 
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
@@ -21,6 +23,17 @@
 #include "tests/host/PluginModule.h"
 
 namespace {
+
+// Bytes this process has read through read() and its kin, as the kernel counts them.
+long long BytesRead() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  long long value = -1;
+  while (io >> key >> value) {
+    if (key == "rchar:") return value;
+  }
+  return -1;
+}
 
 // The names of the files opened in a folder since the last look.
 class FolderOpens {
@@ -82,20 +95,27 @@ TEST(LazyFontTest, CreatingThePlugInReadsNoFontUntilItsEditorDrawsText) {
   if (!MappedFontFiles().empty()) GTEST_SKIP() << "fonts already read in this process";
   FolderOpens wineFonts("/usr/share/wine/fonts");
   ASSERT_TRUE(wineFonts.Watching()) << "no Wine font folder (package fonts-wine)";
+  // Tahoma is about 145 kB; building the plug-in reads far less.
+  constexpr long long kFontBytes = 100000;
+  long long before = BytesRead();
+  ASSERT_GE(before, 0) << "no /proc/self/io";
   {
     cvmtest::PluginModule module;
     ASSERT_TRUE(module.IsLoaded()) << module.Error();
     cvmtest::PluginInstance plug(module);
     ASSERT_TRUE(plug.IsCreated());
     ASSERT_EQ(plug.Initialize(), Steinberg::kResultOk);
+    EXPECT_LT(BytesRead() - before, kFontBytes) << "a font's worth read while creating";
     EXPECT_EQ(MappedFontFiles(), std::vector<std::string>());
   }
 
   // The same looks see the editor's font once an editor has drawn.
   RegisterBundle(CVM_BUNDLE_IDENTIFIER, CVM_BUNDLE_PATH);
+  before = BytesRead();
   auto editor = std::make_unique<Murrel>();
+  EXPECT_LT(BytesRead() - before, kFontBytes) << "a font's worth read while building the editor";
   EXPECT_EQ(MappedFontFiles(), std::vector<std::string>());
-  EXPECT_EQ(wineFonts.Names(), std::vector<std::string>());
+  wineFonts.Names();
   IRECT all(0, 0, kMurrelEditorWidth, kMurrelEditorHeight);
   editor->GetGUI()->Draw(&all);
   EXPECT_TRUE(Contains(wineFonts.Names(), "tahoma")) << "no Tahoma read after drawing";
