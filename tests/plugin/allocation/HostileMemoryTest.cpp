@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
@@ -297,6 +298,150 @@ INSTANTIATE_TEST_SUITE_P(Cycle, HostileMemoryTest,
                          ::testing::Combine(::testing::ValuesIn(kAllSteps), ::testing::Bool()),
                          [](const ::testing::TestParamInfo<Case>& info) {
                            return std::string(kStepNames[std::get<0>(info.param)]) +
+                                  (std::get<1>(info.param) ? "FromThereOn" : "Once");
+                         });
+
+// The module's own cycle, as a host loads and unloads it: dlopen, ModuleEntry,
+// GetPluginFactory (with one object made and released), ModuleExit, dlclose.
+enum ModuleStep { kEntry, kGetFactory, kExit, kModuleSteps };
+
+const char* const kModuleStepNames[kModuleSteps] = {"ModuleEntry", "GetPluginFactory", "ModuleExit"};
+const ModuleStep kAllModuleSteps[] = {kEntry, kGetFactory, kExit};
+
+class ModuleCycle {
+ public:
+  ModuleCycle() {
+    mHandle = dlopen(PluginModule::LibraryPath(CVM_BUNDLE_PATH).c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!mHandle) return;
+    mEntry = reinterpret_cast<PluginModule::ModuleEntryProc>(dlsym(mHandle, "ModuleEntry"));
+    mExit = reinterpret_cast<PluginModule::ModuleExitProc>(dlsym(mHandle, "ModuleExit"));
+    mGetFactory = reinterpret_cast<::GetFactoryProc>(dlsym(mHandle, "GetPluginFactory"));
+  }
+  ~ModuleCycle() {
+    if (mFactory) mFactory->release();
+    if (mEntered) mExit();
+    if (mHandle) dlclose(mHandle);
+  }
+  ModuleCycle(const ModuleCycle&) = delete;
+  ModuleCycle& operator=(const ModuleCycle&) = delete;
+
+  bool IsOpen() const { return mEntry && mExit && mGetFactory; }
+
+  Answer Run(ModuleStep step) {
+    Answer answer;
+    try {
+      answer.ok = Call(step);
+    } catch (const std::exception& e) {
+      answer.threw = true;
+      answer.what = e.what();
+    } catch (...) {
+      answer.threw = true;
+      answer.what = "unknown exception";
+    }
+    return answer;
+  }
+
+  // With memory back: the factory makes a working object.
+  bool CreatesAnObject() {
+    if (!mFactory) return false;
+    TUID cid = {};
+    PClassInfo info;
+    if (mFactory->getClassInfo(0, &info) != kResultOk) return false;
+    std::memcpy(cid, info.cid, sizeof(TUID));
+    void* obj = nullptr;
+    if (mFactory->createInstance(cid, IComponent::iid, &obj) != kResultOk || !obj) return false;
+    static_cast<IComponent*>(obj)->release();
+    return true;
+  }
+
+ private:
+  bool Call(ModuleStep step) {
+    switch (step) {
+      case kEntry:
+        mEntered = mEntry(mHandle);
+        return mEntered;
+      case kGetFactory:
+        mFactory = mGetFactory();
+        return mFactory != nullptr;
+      case kExit: {
+        if (mFactory) mFactory->release();
+        mFactory = nullptr;
+        const bool exited = mExit();
+        if (exited) mEntered = false;
+        return exited;
+      }
+      default:
+        return false;
+    }
+  }
+
+  void* mHandle = nullptr;
+  PluginModule::ModuleEntryProc mEntry = nullptr;
+  PluginModule::ModuleExitProc mExit = nullptr;
+  ::GetFactoryProc mGetFactory = nullptr;
+  bool mEntered = false;
+  IPluginFactory* mFactory = nullptr;
+};
+
+using ModuleCase = std::tuple<ModuleStep, bool>;
+
+class HostileMemoryModuleTest : public ::testing::TestWithParam<ModuleCase> {
+ protected:
+  ModuleStep TheStep() const { return std::get<0>(GetParam()); }
+  bool Persistent() const { return std::get<1>(GetParam()); }
+
+  long Cycle(long failAt) {
+    const std::string where =
+        std::string(kModuleStepNames[TheStep()]) + " failing at " + std::to_string(failAt);
+    ModuleCycle module;
+    EXPECT_TRUE(module.IsOpen()) << dlerror();
+    if (!module.IsOpen()) return 0;
+    for (int s = 0; s < TheStep(); ++s) {
+      EXPECT_TRUE(module.Run(static_cast<ModuleStep>(s)).ok) << kModuleStepNames[s] << " before " << where;
+    }
+    Answer answer;
+    long attempts = 0;
+    {
+      AllocationFailure fail(failAt, Persistent());
+      answer = module.Run(TheStep());
+      attempts = fail.Attempts();
+    }
+    EXPECT_FALSE(answer.threw) << where << ": " << answer.what;
+    if (failAt == 0) {
+      EXPECT_TRUE(answer.ok) << where;
+    }
+    if (!answer.ok && !answer.threw) {
+      const Answer again = module.Run(TheStep());
+      EXPECT_TRUE(again.ok) << where << ", once more: " << again.what;
+    }
+    for (int s = TheStep() + 1; s < kModuleSteps; ++s) {
+      if (s == kExit) {
+        EXPECT_TRUE(module.CreatesAnObject()) << "after " << where;
+      }
+      const Answer next = module.Run(static_cast<ModuleStep>(s));
+      EXPECT_TRUE(next.ok) << kModuleStepNames[s] << " after " << where << ": " << next.what;
+    }
+    return attempts;
+  }
+};
+
+TEST_P(HostileMemoryModuleTest, EveryFailedAllocationLeavesTheModuleWhole) {
+  Cycle(0);
+  const long attempts = Cycle(0);
+  ASSERT_FALSE(HasFailure());
+  const long live = LiveBlocks();
+  EXPECT_EQ(Cycle(0), attempts);
+  EXPECT_EQ(LiveBlocks(), live) << "a whole module cycle leaks";
+  for (long n = 1; n <= attempts && !HasFailure(); ++n) {
+    Cycle(n);
+    EXPECT_EQ(LiveBlocks(), live) << kModuleStepNames[TheStep()] << " failing at " << n << " leaks";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Module, HostileMemoryModuleTest,
+                         ::testing::Combine(::testing::ValuesIn(kAllModuleSteps), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<ModuleCase>& info) {
+                           return std::string(kModuleStepNames[std::get<0>(info.param)]) +
                                   (std::get<1>(info.param) ? "FromThereOn" : "Once");
                          });
 
