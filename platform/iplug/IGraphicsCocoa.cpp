@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "platform/iplug/IControl.h"
@@ -106,9 +107,21 @@ IGraphicsCocoa_vMurrel_vst3* IGraphicsCocoa_vMurrel_vst3::Open(IGraphics* pGraph
   if (!pGraphics || !parent.mRunLoop || !parent.mWindow) return nullptr;
   Display* display = XOpenDisplay(nullptr);
   if (!display) return nullptr;
-  IGraphicsCocoa_vMurrel_vst3* view = new IGraphicsCocoa_vMurrel_vst3(pGraphics, display, parent.mScale);
+  // Without memory the window stays closed, and nothing opened for it stays behind.
+  IGraphicsCocoa_vMurrel_vst3* view = nullptr;
+  try {
+    view = new IGraphicsCocoa_vMurrel_vst3(pGraphics, display, parent.mScale);
+  } catch (const std::bad_alloc&) {
+    XCloseDisplay(display);
+    return nullptr;
+  }
   XSetIOErrorExitHandler(display, OnConnectionLost, view);
-  if (!view->Create(parent)) {
+  bool created = false;
+  try {
+    created = view->Create(parent);
+  } catch (const std::bad_alloc&) {
+  }
+  if (!created) {
     delete view;
     return nullptr;
   }
