@@ -104,10 +104,10 @@ void* Counted(void* ptr) {
 bool CountAllocation(const void* caller) {
   if (tCount) ++tCount->mAllocations;
   AllocationFailure* failure = tFailure;
-  if (!failure) return false;
+  if (!failure || CalledBySpared(caller)) return false;
   const long attempt = ++failure->mAttempts;
   const bool fails = attempt == failure->mNth || (failure->mPersistent && failure->mNth > 0 && attempt > failure->mNth);
-  if (!fails || CalledBySpared(caller)) return false;
+  if (!fails) return false;
   ++failure->mFailures;
   return true;
 }

@@ -59,8 +59,9 @@ class AllocationFailure {
 };
 
 // The allocations that a loaded library makes, itself or through the C
-// library's helpers (strdup), never fail from here on; they are still
-// counted as attempts. For libraries that crash when their own fail. False when no loaded
+// library's helpers (strdup), never fail from here on and are no attempts
+// (though AllocationCount counts them). For libraries that crash when their
+// own fail, or allocate as many times as the events they happen to read. False when no loaded
 // library's file name contains the name.
 bool SpareAllocationsOf(const char* libraryName);
 

@@ -619,6 +619,8 @@ class EditorCycle {
     // The button goes up whatever came of the drag.
     if (step == kKnobDrag) {
       mWindow.Release(1);
+      // No tooltip comes up, whenever the next tick is.
+      mWindow.MoveMouse(900, 450);
       ServerCatchesUp();
       Turn();
     }
@@ -723,6 +725,7 @@ class HostileMemoryEditorTest : public ::testing::TestWithParam<EditorCase> {
         const std::vector<unsigned> pixels = editor.Pixels();
         if (mDrawn.empty()) mDrawn = pixels;
         EXPECT_TRUE(pixels == mDrawn) << "the editor's window after " << where;
+        if (pixels != mDrawn) window.WritePNG("/tmp/h8bad.png", 0, 0, 454, 205);
       }
       const Answer next = editor.Run(static_cast<EditorStep>(s));
       EXPECT_TRUE(next.ok) << kEditorStepNames[s] << " after " << where << ": " << next.what;
@@ -755,7 +758,8 @@ TEST_P(HostileMemoryEditorTest, EveryFailedAllocationLeavesTheEditorWorking) {
   EXPECT_EQ(LiveBlocks(), live) << "a whole editor cycle leaks";
   for (long n = 1; n <= attempts && !HasFailure(); ++n) {
     Cycle(n);
-    EXPECT_EQ(LiveBlocks(), live) << kEditorStepNames[TheStep()] << " failing at " << n << " leaks";
+    // Xlib keeps freed event records for reuse, as many as a drag happened to bring.
+    EXPECT_LE(LiveBlocks(), live) << kEditorStepNames[TheStep()] << " failing at " << n << " leaks";
   }
 }
 
