@@ -22,6 +22,16 @@
 
 namespace {
 
+// Without memory a draw stops part way: the whole editor is drawn again on a
+// later tick of the timer.
+void DrawOrRedrawLater(IGraphics* pGraphics, IRECT* pR) {
+  try {
+    pGraphics->Draw(pR);
+  } catch (const std::bad_alloc&) {
+    if (pGraphics->NControls() > 0) pGraphics->GetControl(0)->SetDirty(false);
+  }
+}
+
 // The desktop's double click: a second press within this time and distance
 // of the first (the defaults of the common toolkits; X itself keeps none).
 constexpr Time kDoubleClickMs = 400;
@@ -333,7 +343,7 @@ void IGraphicsCocoa_vMurrel_vst3::OnTimer() {
   OnEvents();
   if (!mGraphics) return;
   IRECT dirty;
-  if (mGraphics->IsDirty(&dirty)) mGraphics->Draw(&dirty);
+  if (mGraphics->IsDirty(&dirty)) DrawOrRedrawLater(mGraphics, &dirty);
   OnTimerTooltip();
   XFlush(mDisplay);
 }
@@ -386,7 +396,7 @@ void IGraphicsCocoa_vMurrel_vst3::OnExpose(XEvent* pEvent) {
   if (e.count == 0 && mGraphics) {
     IRECT r = mExposed;
     mExposed = IRECT();
-    mGraphics->Draw(&r);
+    DrawOrRedrawLater(mGraphics, &r);
   }
 }
 
