@@ -370,8 +370,14 @@ LICE_CachedFont* IGraphics::CachedFont(const IText* pText) {
   std::snprintf(key, sizeof(key), "%s/%d/%d", pText->mFont, pText->mSize, static_cast<int>(pText->mStyle));
   std::unique_ptr<LICE_CachedFont>& font = mFonts[key];
   if (!font) {
-    font.reset(new LICE_CachedFont());
-    OpenTextFont(font.get(), *pText);
+    // A font that memory ran out for is not kept unopened: it opens next time.
+    try {
+      font.reset(new LICE_CachedFont());
+      OpenTextFont(font.get(), *pText);
+    } catch (const std::bad_alloc&) {
+      mFonts.erase(key);
+      throw;
+    }
   }
   return font.get();
 }

@@ -185,7 +185,7 @@ bool LICE_CachedFont::Open(const char* family, int heightPixels, int style) {
   // Larger sizes are refused: their glyph bitmaps would be of no use on an editor.
   if (heightPixels <= 0 || heightPixels > 2048) return false;
   Impl* impl = new Impl();
-  {
+  try {
     LiceFontStore& store = LiceFontStore::Get();
     WDL_MutexLock lock(&store.Lock());
     if (!store.Find(family, (style & kLiceFontBold) != 0, (style & kLiceFontItalic) != 0, &impl->match) ||
@@ -200,6 +200,9 @@ bool LICE_CachedFont::Open(const char* family, int heightPixels, int style) {
         mImpl = impl;
       }
     }
+  } catch (const std::bad_alloc&) {
+    delete impl;
+    throw;
   }
   if (!mImpl) delete impl;
   return mImpl != nullptr;
