@@ -188,12 +188,17 @@ bool LICE_CachedFont::Open(const char* family, int heightPixels, int style) {
   try {
     LiceFontStore& store = LiceFontStore::Get();
     WDL_MutexLock lock(&store.Lock());
+    // FreeType's failures for want of memory are thrown, as the caller's own are.
+    FT_Error error = 0;
     if (!store.Find(family, (style & kLiceFontBold) != 0, (style & kLiceFontItalic) != 0, &impl->match) ||
-        FT_New_Size(impl->match.face, &impl->size) != 0) {
+        (error = FT_New_Size(impl->match.face, &impl->size)) != 0) {
       impl->size = nullptr;
+      if (error == FT_Err_Out_Of_Memory) throw std::bad_alloc();
     } else {
       FT_Activate_Size(impl->size);
-      if (FT_Set_Pixel_Sizes(impl->match.face, 0, static_cast<FT_UInt>(heightPixels)) == 0) {
+      error = FT_Set_Pixel_Sizes(impl->match.face, 0, static_cast<FT_UInt>(heightPixels));
+      if (error == FT_Err_Out_Of_Memory) throw std::bad_alloc();
+      if (error == 0) {
         const FT_Size_Metrics& m = impl->size->metrics;
         impl->ascent = static_cast<int>((m.ascender + 32) >> 6);
         impl->lineHeight = std::max(1, static_cast<int>((m.height + 32) >> 6));
