@@ -725,7 +725,6 @@ class HostileMemoryEditorTest : public ::testing::TestWithParam<EditorCase> {
         const std::vector<unsigned> pixels = editor.Pixels();
         if (mDrawn.empty()) mDrawn = pixels;
         EXPECT_TRUE(pixels == mDrawn) << "the editor's window after " << where;
-        if (pixels != mDrawn) window.WritePNG("/tmp/h8bad.png", 0, 0, 454, 205);
       }
       const Answer next = editor.Run(static_cast<EditorStep>(s));
       EXPECT_TRUE(next.ok) << kEditorStepNames[s] << " after " << where << ": " << next.what;
