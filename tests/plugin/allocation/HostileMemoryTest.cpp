@@ -2,11 +2,13 @@
 // host's ordinary cycle runs once with every one of its allocations failing
 // in turn (or failing from there on, as memory that does not come back). The
 // call may fail, but must not throw into the host or crash, and once memory
-// is back the rest of the cycle works and nothing made is left behind.
+// is back the rest of the cycle works and nothing made is left behind. The
+// same holds for the module's entry points and for the open editor (its
+// window, its draws and a drag of its knob, on the X server).
 
 #include <dlfcn.h>
-#include <unistd.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
