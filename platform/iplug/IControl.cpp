@@ -1,5 +1,7 @@
 #include "platform/iplug/IControl.h"
 
+#include <new>
+
 #include "platform/iplug/IGraphics.h"
 #include "platform/iplug/IKitControls.h"
 #include "platform/iplug/IParam.h"
@@ -36,9 +38,15 @@ void IControl::SettlePlace() const {
   if (!mPendingPlace) return;
   // Controls are never const objects; only the accessors that settle the place are.
   IControl* self = const_cast<IControl*>(this);
-  const std::function<IRECT()> place = std::move(self->mPendingPlace);
+  std::function<IRECT()> place = std::move(self->mPendingPlace);
   self->mPendingPlace = nullptr;
-  self->mRECT = self->mTargetRECT = place();
+  try {
+    self->mRECT = self->mTargetRECT = place();
+  } catch (const std::bad_alloc&) {
+    // Without memory to measure with, the place settles when it is asked for again.
+    self->mPendingPlace = std::move(place);
+    throw;
+  }
 }
 
 IParam* IControl::GetParam() const { return mPlug && mParamIdx >= 0 ? mPlug->GetParam(mParamIdx) : nullptr; }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <new>
 
 #include "platform/iplug/IBitmapCache.h"
 #include "platform/iplug/IControl.h"
@@ -267,6 +268,11 @@ void IGraphics::DrawDirtyControls() {
 bool IGraphics::Draw(IRECT* pR) {
   WDL_MutexLock lock(&mMutex);
   if (mControls.GetSize() == 0) return true;
+  // Without memory for the pixels nothing is drawn: all of it is, once there is.
+  if (mDrawBitmap && !mDrawBitmap->getBits()) {
+    mControls.Get(0)->SetDirty(false);
+    return false;
+  }
   if (mStrict) {
     DrawControlsMeeting(*pR);
   } else if (mControls.Get(0)->IsDirty()) {
@@ -364,8 +370,14 @@ LICE_CachedFont* IGraphics::CachedFont(const IText* pText) {
   std::snprintf(key, sizeof(key), "%s/%d/%d", pText->mFont, pText->mSize, static_cast<int>(pText->mStyle));
   std::unique_ptr<LICE_CachedFont>& font = mFonts[key];
   if (!font) {
-    font.reset(new LICE_CachedFont());
-    OpenTextFont(font.get(), *pText);
+    // A font that memory ran out for is not kept unopened: it opens next time.
+    try {
+      font.reset(new LICE_CachedFont());
+      OpenTextFont(font.get(), *pText);
+    } catch (const std::bad_alloc&) {
+      mFonts.erase(key);
+      throw;
+    }
   }
   return font.get();
 }
@@ -400,7 +412,8 @@ bool IGraphics::DrawIText(const IText* pText, const char* str, IRECT* pR, bool m
   mDrawnExtent = mDrawnExtent.Union(placed);
   const IRECT clip = placed.Intersect(mDrawRECT);
   if (clip.Empty()) return true;
-  if (!mTmpBitmap->resize(w, h)) return false;
+  // Without memory for the scratch pixels the text would be lost, its control clean.
+  if (!mTmpBitmap->resize(w, h)) throw std::bad_alloc();
   LICE_Blit(mTmpBitmap, mDrawBitmap, 0, 0, placed.L, placed.T, w, h, 1.0f, kLiceCopy);
   font->SetTextColor(LicePixel(pText->mColor));
   LiceRect at = {0, 0, w, h};

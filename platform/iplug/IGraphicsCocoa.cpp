@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "platform/iplug/IControl.h"
@@ -20,6 +21,16 @@
 #include "platform/wdl/mutex.h"
 
 namespace {
+
+// Without memory a draw stops part way: the whole editor is drawn again on a
+// later tick of the timer.
+void DrawOrRedrawLater(IGraphics* pGraphics, IRECT* pR) {
+  try {
+    pGraphics->Draw(pR);
+  } catch (const std::bad_alloc&) {
+    if (pGraphics->NControls() > 0) pGraphics->GetControl(0)->SetDirty(false);
+  }
+}
 
 // The desktop's double click: a second press within this time and distance
 // of the first (the defaults of the common toolkits; X itself keeps none).
@@ -106,9 +117,21 @@ IGraphicsCocoa_vMurrel_vst3* IGraphicsCocoa_vMurrel_vst3::Open(IGraphics* pGraph
   if (!pGraphics || !parent.mRunLoop || !parent.mWindow) return nullptr;
   Display* display = XOpenDisplay(nullptr);
   if (!display) return nullptr;
-  IGraphicsCocoa_vMurrel_vst3* view = new IGraphicsCocoa_vMurrel_vst3(pGraphics, display, parent.mScale);
+  // Without memory the window stays closed, and nothing opened for it stays behind.
+  IGraphicsCocoa_vMurrel_vst3* view = nullptr;
+  try {
+    view = new IGraphicsCocoa_vMurrel_vst3(pGraphics, display, parent.mScale);
+  } catch (const std::bad_alloc&) {
+    XCloseDisplay(display);
+    return nullptr;
+  }
   XSetIOErrorExitHandler(display, OnConnectionLost, view);
-  if (!view->Create(parent)) {
+  bool created = false;
+  try {
+    created = view->Create(parent);
+  } catch (const std::bad_alloc&) {
+  }
+  if (!created) {
     delete view;
     return nullptr;
   }
@@ -320,7 +343,7 @@ void IGraphicsCocoa_vMurrel_vst3::OnTimer() {
   OnEvents();
   if (!mGraphics) return;
   IRECT dirty;
-  if (mGraphics->IsDirty(&dirty)) mGraphics->Draw(&dirty);
+  if (mGraphics->IsDirty(&dirty)) DrawOrRedrawLater(mGraphics, &dirty);
   OnTimerTooltip();
   XFlush(mDisplay);
 }
@@ -373,7 +396,7 @@ void IGraphicsCocoa_vMurrel_vst3::OnExpose(XEvent* pEvent) {
   if (e.count == 0 && mGraphics) {
     IRECT r = mExposed;
     mExposed = IRECT();
-    mGraphics->Draw(&r);
+    DrawOrRedrawLater(mGraphics, &r);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <new>
 
 #include "platform/iplug/IBitmapCache.h"
 #include "platform/iplug/IGraphicsCocoa.h"
@@ -101,7 +102,13 @@ void* IGraphicsMac::OpenWindow(void* pParent) {
   // all there when the first frame is drawn. No thread outlives this call.
   IBitmapCache::Decoding decoding;
   mGraphicsCocoa = IGraphicsCocoa_vMurrel_vst3::Open(this, *static_cast<const IX11Parent*>(pParent));
-  if (mGraphicsCocoa) SettleControlPlaces();
+  if (!mGraphicsCocoa) return nullptr;
+  // Without memory for the texts' fonts the window does not open.
+  try {
+    SettleControlPlaces();
+  } catch (const std::bad_alloc&) {
+    CloseWindow();
+  }
   return mGraphicsCocoa;
 }
 

@@ -39,10 +39,8 @@ bool LICE_SysBitmap::resize(int width, int height) {
 }
 
 LICE_MemBitmap& LICE_SysBitmap::Pixels() {
-  if (!mAllocated) {
-    mAllocated = true;
-    mPixels.resize(mWidth, mHeight);
-  }
+  // Pixels that memory ran out for are asked for again on the next use.
+  if (!mAllocated) mAllocated = mPixels.resize(mWidth, mHeight);
   return mPixels;
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -71,6 +72,8 @@ struct LICE_CachedFont::Impl {
   }
 
   const Glyph& GetGlyph(uint32_t cp);
+  // Throws std::bad_alloc when memory runs out, FreeType's included.
+  void LoadGlyph(uint32_t cp, Glyph* pGlyph);
   int Kerning(const Glyph& left, const Glyph& right);
   std::vector<Line> Layout(const char* text, int length, bool singleLine);
 };
@@ -79,20 +82,36 @@ const Glyph& LICE_CachedFont::Impl::GetGlyph(uint32_t cp) {
   auto found = glyphs.find(cp);
   if (found != glyphs.end()) return found->second;
   Glyph& glyph = glyphs[cp];
+  try {
+    LoadGlyph(cp, &glyph);
+  } catch (const std::bad_alloc&) {
+    // Not kept half made: the glyph loads again once memory is back.
+    glyphs.erase(cp);
+    throw;
+  }
+  return glyph;
+}
+
+void LICE_CachedFont::Impl::LoadGlyph(uint32_t cp, Glyph* pGlyph) {
+  Glyph& glyph = *pGlyph;
   WDL_MutexLock lock(&LiceFontStore::Get().Lock());
   FT_Face face = match.face;
   FT_Activate_Size(size);
   glyph.index = FT_Get_Char_Index(face, cp);
   // Outlines only: Wine's Tahoma carries one-bit bitmaps for 8 to 16 pixels,
   // which would draw those sizes without antialiasing.
-  if (FT_Load_Glyph(face, glyph.index, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0) return glyph;
+  FT_Error error = FT_Load_Glyph(face, glyph.index, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP);
+  if (error == FT_Err_Out_Of_Memory) throw std::bad_alloc();
+  if (error != 0) return;
   FT_GlyphSlot slot = face->glyph;
   if (match.embolden) FT_GlyphSlot_Embolden(slot);
   if (match.oblique) FT_GlyphSlot_Oblique(slot);
   glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
-  if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return glyph;
+  error = FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL);
+  if (error == FT_Err_Out_Of_Memory) throw std::bad_alloc();
+  if (error != 0) return;
   const FT_Bitmap& bitmap = slot->bitmap;
-  if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return glyph;
+  if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return;
   glyph.left = slot->bitmap_left;
   glyph.top = slot->bitmap_top;
   glyph.width = static_cast<int>(bitmap.width);
@@ -107,7 +126,6 @@ const Glyph& LICE_CachedFont::Impl::GetGlyph(uint32_t cp) {
       out[x] = static_cast<uint8_t>(row[x] * 255u / std::max(1u, bitmap.num_grays - 1u));
     }
   }
-  return glyph;
 }
 
 int LICE_CachedFont::Impl::Kerning(const Glyph& left, const Glyph& right) {
@@ -167,21 +185,29 @@ bool LICE_CachedFont::Open(const char* family, int heightPixels, int style) {
   // Larger sizes are refused: their glyph bitmaps would be of no use on an editor.
   if (heightPixels <= 0 || heightPixels > 2048) return false;
   Impl* impl = new Impl();
-  {
+  try {
     LiceFontStore& store = LiceFontStore::Get();
     WDL_MutexLock lock(&store.Lock());
+    // FreeType's failures for want of memory are thrown, as the caller's own are.
+    FT_Error error = 0;
     if (!store.Find(family, (style & kLiceFontBold) != 0, (style & kLiceFontItalic) != 0, &impl->match) ||
-        FT_New_Size(impl->match.face, &impl->size) != 0) {
+        (error = FT_New_Size(impl->match.face, &impl->size)) != 0) {
       impl->size = nullptr;
+      if (error == FT_Err_Out_Of_Memory) throw std::bad_alloc();
     } else {
       FT_Activate_Size(impl->size);
-      if (FT_Set_Pixel_Sizes(impl->match.face, 0, static_cast<FT_UInt>(heightPixels)) == 0) {
+      error = FT_Set_Pixel_Sizes(impl->match.face, 0, static_cast<FT_UInt>(heightPixels));
+      if (error == FT_Err_Out_Of_Memory) throw std::bad_alloc();
+      if (error == 0) {
         const FT_Size_Metrics& m = impl->size->metrics;
         impl->ascent = static_cast<int>((m.ascender + 32) >> 6);
         impl->lineHeight = std::max(1, static_cast<int>((m.height + 32) >> 6));
         mImpl = impl;
       }
     }
+  } catch (const std::bad_alloc&) {
+    delete impl;
+    throw;
   }
   if (!mImpl) delete impl;
   return mImpl != nullptr;

@@ -148,7 +148,8 @@ class LICE_CachedFont {
   LICE_CachedFont& operator=(const LICE_CachedFont&) = delete;
 
   // heightPixels is the em size in pixels (1 to 2048); false when no font at
-  // all was found or the size is out of range. Reopening drops the old font.
+  // all was found or the size is out of range, std::bad_alloc when memory ran
+  // out (FreeType's too). Reopening drops the old font.
   bool Open(const char* family, int heightPixels, int style);
   // Path of the font file that was opened (for tests and diagnostics).
   const char* GetFilePath() const;

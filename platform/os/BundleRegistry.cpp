@@ -1,5 +1,6 @@
 #include "platform/os/BundleRegistry.h"
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -11,8 +12,9 @@ std::mutex& RegistryMutex() {
   return mutex;
 }
 
-std::map<std::string, std::string>& Registry() {
-  static std::map<std::string, std::string> bundles;
+// Looked up by the caller's own string: forgetting a bundle needs no memory.
+std::map<std::string, std::string, std::less<>>& Registry() {
+  static std::map<std::string, std::string, std::less<>> bundles;
   return bundles;
 }
 
@@ -27,7 +29,8 @@ void RegisterBundle(const char* identifier, const char* path) {
 void UnregisterBundle(const char* identifier) {
   if (!identifier) return;
   std::lock_guard<std::mutex> lock(RegistryMutex());
-  Registry().erase(identifier);
+  auto found = Registry().find(identifier);
+  if (found != Registry().end()) Registry().erase(found);
 }
 
 bool FindBundlePath(const char* identifier, WDL_String* path) {

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <new>
 #include <string>
 
 #include "platform/os/BundleRegistry.h"
@@ -38,9 +39,13 @@ std::string FindOwnBundlePath() {
 
 bool ModuleEntry(void* /*sharedLibraryHandle*/) {
   if (++gEntryCount > 1) return true;
-  const std::string bundlePath = FindOwnBundlePath();
-  if (!bundlePath.empty()) RegisterBundle(CVM_BUNDLE_IDENTIFIER, bundlePath.c_str());
-  if (InitModule()) return true;
+  // An exception must not travel into the host: without memory the entry fails.
+  try {
+    const std::string bundlePath = FindOwnBundlePath();
+    if (!bundlePath.empty()) RegisterBundle(CVM_BUNDLE_IDENTIFIER, bundlePath.c_str());
+    if (InitModule()) return true;
+  } catch (const std::bad_alloc&) {
+  }
   // A failed entry leaves nothing for a ModuleExit to balance.
   UnregisterBundle(CVM_BUNDLE_IDENTIFIER);
   gEntryCount = 0;

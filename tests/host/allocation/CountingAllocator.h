@@ -29,7 +29,7 @@ class AllocationCount {
   long Allocations() const { return mAllocations; }
 
  private:
-  friend bool CountAllocation();
+  friend bool CountAllocation(const void* caller);
   long mAllocations = 0;
   AllocationCount* mOuter;
 };
@@ -50,13 +50,20 @@ class AllocationFailure {
   long Failures() const { return mFailures; }
 
  private:
-  friend bool CountAllocation();
+  friend bool CountAllocation(const void* caller);
   long mNth;
   bool mPersistent;
   long mAttempts = 0;
   long mFailures = 0;
   AllocationFailure* mOuter;
 };
+
+// The allocations that a loaded library makes, itself or through the C
+// library's helpers (strdup), never fail from here on and are no attempts
+// (though AllocationCount counts them). For libraries that crash when their
+// own fail, or allocate as many times as the events they happen to read. False when no loaded
+// library's file name contains the name.
+bool SpareAllocationsOf(const char* libraryName);
 
 // Heap blocks allocated and not yet freed, by every thread of the process.
 // Compared before and after a call that made and should have freed its

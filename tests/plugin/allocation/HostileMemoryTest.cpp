@@ -2,13 +2,17 @@
 // host's ordinary cycle runs once with every one of its allocations failing
 // in turn (or failing from there on, as memory that does not come back). The
 // call may fail, but must not throw into the host or crash, and once memory
-// is back the rest of the cycle works and nothing made is left behind.
+// is back the rest of the cycle works and nothing made is left behind. The
+// same holds for the module's entry points and for the open editor (its
+// window, its draws and a drag of its knob, on the X server).
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
@@ -21,6 +25,7 @@
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "pluginterfaces/vst/vstspeaker.h"
 #include "public.sdk/source/common/memorystream.h"
+#include "tests/editor/onscreen/X11TestHost.h"
 #include "tests/host/ComponentHandler.h"
 #include "tests/host/HostApplication.h"
 #include "tests/host/PluginModule.h"
@@ -297,6 +302,472 @@ INSTANTIATE_TEST_SUITE_P(Cycle, HostileMemoryTest,
                          ::testing::Combine(::testing::ValuesIn(kAllSteps), ::testing::Bool()),
                          [](const ::testing::TestParamInfo<Case>& info) {
                            return std::string(kStepNames[std::get<0>(info.param)]) +
+                                  (std::get<1>(info.param) ? "FromThereOn" : "Once");
+                         });
+
+// The module's own cycle, as a host loads and unloads it: dlopen, ModuleEntry,
+// GetPluginFactory (with one object made and released), ModuleExit, dlclose.
+enum ModuleStep { kEntry, kGetFactory, kExit, kModuleSteps };
+
+const char* const kModuleStepNames[kModuleSteps] = {"ModuleEntry", "GetPluginFactory", "ModuleExit"};
+const ModuleStep kAllModuleSteps[] = {kEntry, kGetFactory, kExit};
+
+class ModuleCycle {
+ public:
+  ModuleCycle() {
+    mHandle = dlopen(PluginModule::LibraryPath(CVM_BUNDLE_PATH).c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!mHandle) return;
+    mEntry = reinterpret_cast<PluginModule::ModuleEntryProc>(dlsym(mHandle, "ModuleEntry"));
+    mExit = reinterpret_cast<PluginModule::ModuleExitProc>(dlsym(mHandle, "ModuleExit"));
+    mGetFactory = reinterpret_cast<::GetFactoryProc>(dlsym(mHandle, "GetPluginFactory"));
+  }
+  ~ModuleCycle() {
+    if (mFactory) mFactory->release();
+    if (mEntered) mExit();
+    if (mHandle) dlclose(mHandle);
+  }
+  ModuleCycle(const ModuleCycle&) = delete;
+  ModuleCycle& operator=(const ModuleCycle&) = delete;
+
+  bool IsOpen() const { return mEntry && mExit && mGetFactory; }
+
+  Answer Run(ModuleStep step) {
+    Answer answer;
+    try {
+      answer.ok = Call(step);
+    } catch (const std::exception& e) {
+      answer.threw = true;
+      answer.what = e.what();
+    } catch (...) {
+      answer.threw = true;
+      answer.what = "unknown exception";
+    }
+    return answer;
+  }
+
+  // With memory back: the factory makes a working object.
+  bool CreatesAnObject() {
+    if (!mFactory) return false;
+    TUID cid = {};
+    PClassInfo info;
+    if (mFactory->getClassInfo(0, &info) != kResultOk) return false;
+    std::memcpy(cid, info.cid, sizeof(TUID));
+    void* obj = nullptr;
+    if (mFactory->createInstance(cid, IComponent::iid, &obj) != kResultOk || !obj) return false;
+    static_cast<IComponent*>(obj)->release();
+    return true;
+  }
+
+ private:
+  bool Call(ModuleStep step) {
+    switch (step) {
+      case kEntry:
+        mEntered = mEntry(mHandle);
+        return mEntered;
+      case kGetFactory:
+        mFactory = mGetFactory();
+        return mFactory != nullptr;
+      case kExit: {
+        if (mFactory) mFactory->release();
+        mFactory = nullptr;
+        const bool exited = mExit();
+        if (exited) mEntered = false;
+        return exited;
+      }
+      default:
+        return false;
+    }
+  }
+
+  void* mHandle = nullptr;
+  PluginModule::ModuleEntryProc mEntry = nullptr;
+  PluginModule::ModuleExitProc mExit = nullptr;
+  ::GetFactoryProc mGetFactory = nullptr;
+  bool mEntered = false;
+  IPluginFactory* mFactory = nullptr;
+};
+
+using ModuleCase = std::tuple<ModuleStep, bool>;
+
+class HostileMemoryModuleTest : public ::testing::TestWithParam<ModuleCase> {
+ protected:
+  ModuleStep TheStep() const { return std::get<0>(GetParam()); }
+  bool Persistent() const { return std::get<1>(GetParam()); }
+
+  long Cycle(long failAt) {
+    const std::string where =
+        std::string(kModuleStepNames[TheStep()]) + " failing at " + std::to_string(failAt);
+    ModuleCycle module;
+    EXPECT_TRUE(module.IsOpen()) << dlerror();
+    if (!module.IsOpen()) return 0;
+    for (int s = 0; s < TheStep(); ++s) {
+      EXPECT_TRUE(module.Run(static_cast<ModuleStep>(s)).ok) << kModuleStepNames[s] << " before " << where;
+    }
+    Answer answer;
+    long attempts = 0;
+    {
+      AllocationFailure fail(failAt, Persistent());
+      answer = module.Run(TheStep());
+      attempts = fail.Attempts();
+    }
+    EXPECT_FALSE(answer.threw) << where << ": " << answer.what;
+    if (failAt == 0) {
+      EXPECT_TRUE(answer.ok) << where;
+    }
+    if (!answer.ok && !answer.threw) {
+      const Answer again = module.Run(TheStep());
+      EXPECT_TRUE(again.ok) << where << ", once more: " << again.what;
+    }
+    for (int s = TheStep() + 1; s < kModuleSteps; ++s) {
+      if (s == kExit) {
+        EXPECT_TRUE(module.CreatesAnObject()) << "after " << where;
+      }
+      const Answer next = module.Run(static_cast<ModuleStep>(s));
+      EXPECT_TRUE(next.ok) << kModuleStepNames[s] << " after " << where << ": " << next.what;
+    }
+    return attempts;
+  }
+};
+
+TEST_P(HostileMemoryModuleTest, EveryFailedAllocationLeavesTheModuleWhole) {
+  Cycle(0);
+  const long attempts = Cycle(0);
+  ASSERT_FALSE(HasFailure());
+  const long live = LiveBlocks();
+  EXPECT_EQ(Cycle(0), attempts);
+  EXPECT_EQ(LiveBlocks(), live) << "a whole module cycle leaks";
+  for (long n = 1; n <= attempts && !HasFailure(); ++n) {
+    Cycle(n);
+    EXPECT_EQ(LiveBlocks(), live) << kModuleStepNames[TheStep()] << " failing at " << n << " leaks";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Module, HostileMemoryModuleTest,
+                         ::testing::Combine(::testing::ValuesIn(kAllModuleSteps), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<ModuleCase>& info) {
+                           return std::string(kModuleStepNames[std::get<0>(info.param)]) +
+                                  (std::get<1>(info.param) ? "FromThereOn" : "Once");
+                         });
+
+// The open editor, in a host window on the X server: attached, the first
+// draw of the run loop's timer, a drag of the knob and removed.
+enum EditorStep { kAttached, kFirstDraw, kKnobDrag, kRemoved, kEditorSteps };
+
+const char* const kEditorStepNames[kEditorSteps] = {"Attached", "FirstDraw", "KnobDrag", "Removed"};
+const EditorStep kAllEditorSteps[] = {kAttached, kFirstDraw, kKnobDrag, kRemoved};
+
+// The knob's centre in the editor, and how far a drag takes the pointer up.
+constexpr int kKnobCentreX = 191 + 36, kKnobCentreY = 65 + 36, kDragPixels = 40;
+
+// A run loop whose handlers the test calls itself, so that nothing of the
+// host allocates while the plug-in's allocations fail.
+class DirectRunLoop : public Linux::IRunLoop {
+ public:
+  tresult PLUGIN_API registerEventHandler(Linux::IEventHandler* handler, Linux::FileDescriptor) override {
+    if (!handler || mEvents) return kResultFalse;
+    handler->addRef();
+    mEvents = handler;
+    return kResultTrue;
+  }
+  tresult PLUGIN_API unregisterEventHandler(Linux::IEventHandler* handler) override {
+    if (!handler || handler != mEvents) return kResultFalse;
+    mEvents = nullptr;
+    handler->release();
+    return kResultTrue;
+  }
+  tresult PLUGIN_API registerTimer(Linux::ITimerHandler* handler, Linux::TimerInterval) override {
+    if (!handler || mTimer) return kResultFalse;
+    handler->addRef();
+    mTimer = handler;
+    return kResultTrue;
+  }
+  tresult PLUGIN_API unregisterTimer(Linux::ITimerHandler* handler) override {
+    if (!handler || handler != mTimer) return kResultFalse;
+    mTimer = nullptr;
+    handler->release();
+    return kResultTrue;
+  }
+  // The connection's events, then one tick of the timer.
+  void Turn() {
+    if (mEvents) mEvents->onFDIsSet(0);
+    if (mTimer) mTimer->onTimer();
+  }
+  bool Registered() const { return mEvents && mTimer; }
+
+  tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override {
+    if (FUnknownPrivate::iidEqual(iid, Linux::IRunLoop::iid) || FUnknownPrivate::iidEqual(iid, FUnknown::iid)) {
+      addRef();
+      *obj = this;
+      return kResultOk;
+    }
+    *obj = nullptr;
+    return kNoInterface;
+  }
+  uint32 PLUGIN_API addRef() override { return ++mRefCount; }
+  uint32 PLUGIN_API release() override { return --mRefCount; }
+
+ private:
+  Linux::IEventHandler* mEvents = nullptr;
+  Linux::ITimerHandler* mTimer = nullptr;
+  uint32 mRefCount = 1;
+};
+
+class DirectFrame : public IPlugFrame {
+ public:
+  explicit DirectFrame(DirectRunLoop* runLoop) : mRunLoop(runLoop) {}
+  tresult PLUGIN_API resizeView(IPlugView*, ViewRect*) override { return kResultFalse; }
+  tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override {
+    if (FUnknownPrivate::iidEqual(iid, Linux::IRunLoop::iid)) return mRunLoop->queryInterface(iid, obj);
+    if (FUnknownPrivate::iidEqual(iid, IPlugFrame::iid) || FUnknownPrivate::iidEqual(iid, FUnknown::iid)) {
+      addRef();
+      *obj = this;
+      return kResultOk;
+    }
+    *obj = nullptr;
+    return kNoInterface;
+  }
+  uint32 PLUGIN_API addRef() override { return ++mRefCount; }
+  uint32 PLUGIN_API release() override { return --mRefCount; }
+
+ private:
+  DirectRunLoop* mRunLoop;
+  uint32 mRefCount = 1;
+};
+
+// Counts the edits without allocating (a recording handler would fail with the plug-in).
+class CountingHandler : public IComponentHandler {
+ public:
+  tresult PLUGIN_API beginEdit(ParamID) override { return kResultOk; }
+  tresult PLUGIN_API performEdit(ParamID, ParamValue) override {
+    ++mEdits;
+    return kResultOk;
+  }
+  tresult PLUGIN_API endEdit(ParamID) override { return kResultOk; }
+  tresult PLUGIN_API restartComponent(int32) override { return kResultOk; }
+  tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override {
+    if (FUnknownPrivate::iidEqual(iid, IComponentHandler::iid) || FUnknownPrivate::iidEqual(iid, FUnknown::iid)) {
+      addRef();
+      *obj = this;
+      return kResultOk;
+    }
+    *obj = nullptr;
+    return kNoInterface;
+  }
+  uint32 PLUGIN_API addRef() override { return ++mRefCount; }
+  uint32 PLUGIN_API release() override { return --mRefCount; }
+  int Edits() const { return mEdits; }
+
+ private:
+  int mEdits = 0;
+  uint32 mRefCount = 1;
+};
+
+class EditorCycle {
+ public:
+  EditorCycle(PluginModule& module, X11TestHost& window) : mWindow(window) {
+    TUID cid = {};
+    module.FindAudioEffectClass(cid);
+    void* obj = nullptr;
+    if (module.Factory()->createInstance(cid, IComponent::iid, &obj) != kResultOk || !obj) return;
+    mComponent = static_cast<IComponent*>(obj);
+    mComponent->queryInterface(IEditController::iid, reinterpret_cast<void**>(&mController));
+    if (!mController || mComponent->initialize(static_cast<IHostApplication*>(mHost)) != kResultOk) return;
+    mController->setComponentHandler(&mHandler);
+    mView = mController->createView(ViewType::kEditor);
+    if (mView) mView->setFrame(&mFrame);
+  }
+  ~EditorCycle() {
+    if (mView) {
+      if (mAttached) mView->removed();
+      mView->setFrame(nullptr);
+      mView->release();
+    }
+    if (mController) {
+      mController->setComponentHandler(nullptr);
+      mController->release();
+    }
+    if (mComponent) {
+      mComponent->terminate();
+      mComponent->release();
+    }
+    mHost->release();
+  }
+  EditorCycle(const EditorCycle&) = delete;
+  EditorCycle& operator=(const EditorCycle&) = delete;
+
+  bool IsMade() const { return mView != nullptr; }
+
+  // What the host does before the call: the press and the drag reach the server.
+  void Prepare(EditorStep step) {
+    if (step != kKnobDrag) return;
+    mEditsBefore = mHandler.Edits();
+    mWindow.MoveMouse(kKnobCentreX, kKnobCentreY);
+    mWindow.Press(1);
+    mWindow.MoveMouse(kKnobCentreX, kKnobCentreY - kDragPixels);
+    ServerCatchesUp();
+  }
+
+  Answer RunPrepared(EditorStep step) {
+    Answer answer;
+    try {
+      answer.ok = Call(step);
+    } catch (const std::exception& e) {
+      answer.threw = true;
+      answer.what = e.what();
+    } catch (...) {
+      answer.threw = true;
+      answer.what = "unknown exception";
+    }
+    // The button goes up whatever came of the drag.
+    if (step == kKnobDrag) {
+      mWindow.Release(1);
+      // No tooltip comes up, whenever the next tick is.
+      mWindow.MoveMouse(900, 450);
+      ServerCatchesUp();
+      Turn();
+    }
+    return answer;
+  }
+
+  Answer Run(EditorStep step) {
+    Prepare(step);
+    return RunPrepared(step);
+  }
+
+  // The loop's handlers, with memory there.
+  void Turn() {
+    for (int i = 0; i < 3; ++i) {
+      mRunLoop.Turn();
+      ServerCatchesUp();
+    }
+  }
+
+  // The editor's area of the host window, less the animated button at the right.
+  std::vector<unsigned> Pixels() { return mWindow.ReadPixels(0, 0, 420, 205); }
+
+ private:
+  // The host's input is synced with the server; its events reach the editor's connection soon after.
+  static void ServerCatchesUp() { usleep(10000); }
+
+  bool Call(EditorStep step) {
+    switch (step) {
+      case kAttached:
+        mAttached = mView->attached(mWindow.ParentHandle(), kPlatformTypeX11EmbedWindowID) == kResultTrue;
+        return mAttached && mRunLoop.Registered();
+      case kFirstDraw:
+        mRunLoop.Turn();
+        return true;
+      case kKnobDrag:
+        mRunLoop.Turn();
+        return mHandler.Edits() > mEditsBefore;
+      case kRemoved: {
+        const bool removed = mView->removed() == kResultOk;
+        if (removed) mAttached = false;
+        return removed && !mRunLoop.Registered();
+      }
+      default:
+        return false;
+    }
+  }
+
+  X11TestHost& mWindow;
+  TestHostApplication* mHost = new TestHostApplication();
+  DirectRunLoop mRunLoop;
+  DirectFrame mFrame{&mRunLoop};
+  CountingHandler mHandler;
+  IComponent* mComponent = nullptr;
+  IEditController* mController = nullptr;
+  IPlugView* mView = nullptr;
+  bool mAttached = false;
+  int mEditsBefore = 0;
+};
+
+using EditorCase = std::tuple<EditorStep, bool>;
+
+class HostileMemoryEditorTest : public ::testing::TestWithParam<EditorCase> {
+ protected:
+  EditorStep TheStep() const { return std::get<0>(GetParam()); }
+  bool Persistent() const { return std::get<1>(GetParam()); }
+
+  long Cycle(long failAt) {
+    const std::string where =
+        std::string(kEditorStepNames[TheStep()]) + " failing at " + std::to_string(failAt);
+    long attempts = 0;
+    // A new host window each time: nothing drawn before shows through.
+    X11TestHost window(1000, 500);
+    EXPECT_TRUE(window.IsOpen());
+    // The pointer of the last drag would hover over the knob.
+    window.MoveMouse(900, 450);
+    EditorCycle editor(*mModule, window);
+    EXPECT_TRUE(editor.IsMade()) << where;
+    if (!window.IsOpen() || !editor.IsMade()) return 0;
+    for (int s = 0; s < TheStep(); ++s) {
+      EXPECT_TRUE(editor.Run(static_cast<EditorStep>(s)).ok) << kEditorStepNames[s] << " before " << where;
+    }
+    Answer answer;
+    editor.Prepare(TheStep());
+    {
+      AllocationFailure fail(failAt, Persistent());
+      answer = editor.RunPrepared(TheStep());
+      attempts = fail.Attempts();
+    }
+    EXPECT_FALSE(answer.threw) << where << ": " << answer.what;
+    if (failAt == 0) {
+      EXPECT_TRUE(answer.ok) << where;
+    }
+    // Memory is back: the host tries again and goes on.
+    if (!answer.ok && !answer.threw) {
+      const Answer again = editor.Run(TheStep());
+      EXPECT_TRUE(again.ok) << where << ", once more: " << again.what;
+    }
+    for (int s = TheStep() + 1; s < kEditorSteps; ++s) {
+      if (s == kKnobDrag) {
+        // What a failed draw skipped is drawn on a later tick.
+        editor.Turn();
+        const std::vector<unsigned> pixels = editor.Pixels();
+        if (mDrawn.empty()) mDrawn = pixels;
+        EXPECT_TRUE(pixels == mDrawn) << "the editor's window after " << where;
+      }
+      const Answer next = editor.Run(static_cast<EditorStep>(s));
+      EXPECT_TRUE(next.ok) << kEditorStepNames[s] << " after " << where << ": " << next.what;
+    }
+    return attempts;
+  }
+
+  // The X client libraries crash or abort when an allocation of their own
+  // fails, which is not the plug-in's to mend: theirs never fail.
+  static void SetUpTestSuite() {
+    EXPECT_TRUE(SpareAllocationsOf("libX11.so"));
+    EXPECT_TRUE(SpareAllocationsOf("libxcb.so"));
+  }
+
+  void SetUp() override {
+    mModule.reset(new PluginModule());
+    ASSERT_TRUE(mModule->IsLoaded()) << mModule->Error();
+  }
+
+  std::unique_ptr<PluginModule> mModule;
+  std::vector<unsigned> mDrawn;  // the window of a cycle with memory to spare
+};
+
+TEST_P(HostileMemoryEditorTest, EveryFailedAllocationLeavesTheEditorWorking) {
+  Cycle(0);
+  const long attempts = Cycle(0);
+  ASSERT_FALSE(HasFailure());
+  const long live = LiveBlocks();
+  EXPECT_EQ(Cycle(0), attempts);
+  EXPECT_EQ(LiveBlocks(), live) << "a whole editor cycle leaks";
+  for (long n = 1; n <= attempts && !HasFailure(); ++n) {
+    Cycle(n);
+    // Xlib keeps freed event records for reuse, as many as a drag happened to bring.
+    EXPECT_LE(LiveBlocks(), live) << kEditorStepNames[TheStep()] << " failing at " << n << " leaks";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Editor, HostileMemoryEditorTest,
+                         ::testing::Combine(::testing::ValuesIn(kAllEditorSteps), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<EditorCase>& info) {
+                           return std::string(kEditorStepNames[std::get<0>(info.param)]) +
                                   (std::get<1>(info.param) ? "FromThereOn" : "Once");
                          });
 
