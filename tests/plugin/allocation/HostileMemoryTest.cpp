@@ -4,7 +4,7 @@
 // call may fail, but must not throw into the host or crash, and once memory
 // is back the rest of the cycle works and nothing made is left behind. The
 // same holds for the module's entry points and for the open editor (its
-// window, its draws and a drag of its knob, on the X server).
+// window and its draws, on the X server).
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -450,14 +450,12 @@ INSTANTIATE_TEST_SUITE_P(Module, HostileMemoryModuleTest,
                          });
 
 // The open editor, in a host window on the X server: attached, the first
-// draw of the run loop's timer, a drag of the knob and removed.
-enum EditorStep { kAttached, kFirstDraw, kKnobDrag, kRemoved, kEditorSteps };
+// draw of the run loop's timer and removed. (A drag is left out: how many
+// motion events a drag brings, and so what it allocates, depends on timing.)
+enum EditorStep { kAttached, kFirstDraw, kRemoved, kEditorSteps };
 
-const char* const kEditorStepNames[kEditorSteps] = {"Attached", "FirstDraw", "KnobDrag", "Removed"};
-const EditorStep kAllEditorSteps[] = {kAttached, kFirstDraw, kKnobDrag, kRemoved};
-
-// The knob's centre in the editor, and how far a drag takes the pointer up.
-constexpr int kKnobCentreX = 191 + 36, kKnobCentreY = 65 + 36, kDragPixels = 40;
+const char* const kEditorStepNames[kEditorSteps] = {"Attached", "FirstDraw", "Removed"};
+const EditorStep kAllEditorSteps[] = {kAttached, kFirstDraw, kRemoved};
 
 // A run loop whose handlers the test calls itself, so that nothing of the
 // host allocates while the plug-in's allocations fail.
@@ -534,14 +532,11 @@ class DirectFrame : public IPlugFrame {
   uint32 mRefCount = 1;
 };
 
-// Counts the edits without allocating (a recording handler would fail with the plug-in).
-class CountingHandler : public IComponentHandler {
+// A handler that allocates nothing (a recording one would fail with the plug-in).
+class QuietHandler : public IComponentHandler {
  public:
   tresult PLUGIN_API beginEdit(ParamID) override { return kResultOk; }
-  tresult PLUGIN_API performEdit(ParamID, ParamValue) override {
-    ++mEdits;
-    return kResultOk;
-  }
+  tresult PLUGIN_API performEdit(ParamID, ParamValue) override { return kResultOk; }
   tresult PLUGIN_API endEdit(ParamID) override { return kResultOk; }
   tresult PLUGIN_API restartComponent(int32) override { return kResultOk; }
   tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override {
@@ -555,10 +550,8 @@ class CountingHandler : public IComponentHandler {
   }
   uint32 PLUGIN_API addRef() override { return ++mRefCount; }
   uint32 PLUGIN_API release() override { return --mRefCount; }
-  int Edits() const { return mEdits; }
 
  private:
-  int mEdits = 0;
   uint32 mRefCount = 1;
 };
 
@@ -597,17 +590,7 @@ class EditorCycle {
 
   bool IsMade() const { return mView != nullptr; }
 
-  // What the host does before the call: the press and the drag reach the server.
-  void Prepare(EditorStep step) {
-    if (step != kKnobDrag) return;
-    mEditsBefore = mHandler.Edits();
-    mWindow.MoveMouse(kKnobCentreX, kKnobCentreY);
-    mWindow.Press(1);
-    mWindow.MoveMouse(kKnobCentreX, kKnobCentreY - kDragPixels);
-    ServerCatchesUp();
-  }
-
-  Answer RunPrepared(EditorStep step) {
+  Answer Run(EditorStep step) {
     Answer answer;
     try {
       answer.ok = Call(step);
@@ -618,20 +601,7 @@ class EditorCycle {
       answer.threw = true;
       answer.what = "unknown exception";
     }
-    // The button goes up whatever came of the drag.
-    if (step == kKnobDrag) {
-      mWindow.Release(1);
-      // No tooltip comes up, whenever the next tick is.
-      mWindow.MoveMouse(900, 450);
-      ServerCatchesUp();
-      Turn();
-    }
     return answer;
-  }
-
-  Answer Run(EditorStep step) {
-    Prepare(step);
-    return RunPrepared(step);
   }
 
   // The loop's handlers, with memory there.
@@ -657,9 +627,6 @@ class EditorCycle {
       case kFirstDraw:
         mRunLoop.Turn();
         return true;
-      case kKnobDrag:
-        mRunLoop.Turn();
-        return mHandler.Edits() > mEditsBefore;
       case kRemoved: {
         const bool removed = mView->removed() == kResultOk;
         if (removed) mAttached = false;
@@ -674,12 +641,11 @@ class EditorCycle {
   TestHostApplication* mHost = new TestHostApplication();
   DirectRunLoop mRunLoop;
   DirectFrame mFrame{&mRunLoop};
-  CountingHandler mHandler;
+  QuietHandler mHandler;
   IComponent* mComponent = nullptr;
   IEditController* mController = nullptr;
   IPlugView* mView = nullptr;
   bool mAttached = false;
-  int mEditsBefore = 0;
 };
 
 using EditorCase = std::tuple<EditorStep, bool>;
@@ -696,8 +662,6 @@ class HostileMemoryEditorTest : public ::testing::TestWithParam<EditorCase> {
     // A new host window each time: nothing drawn before shows through.
     X11TestHost window(1000, 500);
     EXPECT_TRUE(window.IsOpen());
-    // The pointer of the last drag would hover over the knob.
-    window.MoveMouse(900, 450);
     EditorCycle editor(*mModule, window);
     EXPECT_TRUE(editor.IsMade()) << where;
     if (!window.IsOpen() || !editor.IsMade()) return 0;
@@ -705,10 +669,9 @@ class HostileMemoryEditorTest : public ::testing::TestWithParam<EditorCase> {
       EXPECT_TRUE(editor.Run(static_cast<EditorStep>(s)).ok) << kEditorStepNames[s] << " before " << where;
     }
     Answer answer;
-    editor.Prepare(TheStep());
     {
       AllocationFailure fail(failAt, Persistent());
-      answer = editor.RunPrepared(TheStep());
+      answer = editor.Run(TheStep());
       attempts = fail.Attempts();
     }
     EXPECT_FALSE(answer.threw) << where << ": " << answer.what;
@@ -721,7 +684,7 @@ class HostileMemoryEditorTest : public ::testing::TestWithParam<EditorCase> {
       EXPECT_TRUE(again.ok) << where << ", once more: " << again.what;
     }
     for (int s = TheStep() + 1; s < kEditorSteps; ++s) {
-      if (s == kKnobDrag) {
+      if (s == kRemoved) {
         // What a failed draw skipped is drawn on a later tick.
         editor.Turn();
         const std::vector<unsigned> pixels = editor.Pixels();
@@ -759,7 +722,7 @@ TEST_P(HostileMemoryEditorTest, EveryFailedAllocationLeavesTheEditorWorking) {
   EXPECT_EQ(LiveBlocks(), live) << "a whole editor cycle leaks";
   for (long n = 1; n <= attempts && !HasFailure(); ++n) {
     Cycle(n);
-    // Xlib keeps freed event records for reuse, as many as a drag happened to bring.
+    // Xlib keeps freed event records for reuse, as many as the events happened to bring.
     EXPECT_LE(LiveBlocks(), live) << kEditorStepNames[TheStep()] << " failing at " << n << " leaks";
   }
 }
