@@ -73,6 +73,23 @@ struct Answer {
   std::string what;
 };
 
+// Makes a call as the host does; an exception that comes out of the plug-in
+// is caught here, as the host could not.
+template <class Call>
+Answer Caught(Call call) {
+  Answer answer;
+  try {
+    answer.ok = call();
+  } catch (const std::exception& e) {
+    answer.threw = true;
+    answer.what = e.what();
+  } catch (...) {
+    answer.threw = true;
+    answer.what = "unknown exception";
+  }
+  return answer;
+}
+
 // One plug-in object driven call by call through its interfaces.
 class HostCycle {
  public:
@@ -88,31 +105,16 @@ class HostCycle {
   HostCycle(const HostCycle&) = delete;
   HostCycle& operator=(const HostCycle&) = delete;
 
-  // What the host makes for a call before it makes the call.
+  // What the host makes for a call before it makes the call, once.
   void Prepare(Step step) {
-    if (step != kFirstProcess) return;
+    if (step != kFirstProcess || mData) return;
     mBlock.FillInput(0, 0.5);
     mData = &mBlock.Data();
   }
 
-  // Runs one call; an exception is caught here, as the host could not.
   Answer Run(Step step) {
     Prepare(step);
-    return RunPrepared(step);
-  }
-
-  Answer RunPrepared(Step step) {
-    Answer answer;
-    try {
-      answer.ok = Call(step);
-    } catch (const std::exception& e) {
-      answer.threw = true;
-      answer.what = e.what();
-    } catch (...) {
-      answer.threw = true;
-      answer.what = "unknown exception";
-    }
-    return answer;
+    return Caught([&] { return Call(step); });
   }
 
   // With memory back: one block at 0 dB gives the input's samples (past the fade).
@@ -223,6 +225,75 @@ class HostCycle {
   int32 mStateSize = 0;
 };
 
+// A case's name: its step's name, and whether the failure is once or from there on.
+template <class Param>
+std::string CaseName(const char* const names[], const Param& param) {
+  return std::string(names[std::get<0>(param)]) + (std::get<1>(param) ? "FromThereOn" : "Once");
+}
+
+// One cycle of a table's calls on cycler (Run(step) answers each, after
+// Prepare(step) has made what the host makes beforehand): the calls before
+// step, step itself with its failAt-th allocation failing (none for 0),
+// then, with memory back, step again if it failed and the calls after it;
+// lookBefore(s, where) is what the host checks before the later call s.
+// Answers step's allocation attempts.
+template <class Cycler, class StepOf, class Look>
+long RunCycle(Cycler& cycler, StepOf step, int nSteps, const char* const names[], long failAt, bool persistent,
+              Look lookBefore) {
+  const std::string where = std::string(names[step]) + " failing at " + std::to_string(failAt);
+  for (int s = 0; s < step; ++s) {
+    EXPECT_TRUE(cycler.Run(static_cast<StepOf>(s)).ok) << names[s] << " before " << where;
+  }
+  cycler.Prepare(step);
+  Answer answer;
+  long attempts = 0;
+  {
+    AllocationFailure fail(failAt, persistent);
+    answer = cycler.Run(step);
+    attempts = fail.Attempts();
+  }
+  EXPECT_FALSE(answer.threw) << where << ": " << answer.what;
+  if (failAt == 0) {
+    EXPECT_TRUE(answer.ok) << where;
+  }
+  // Memory is back: the host tries again and goes on.
+  if (!answer.ok && !answer.threw) {
+    const Answer again = cycler.Run(step);
+    EXPECT_TRUE(again.ok) << where << ", once more: " << again.what;
+  }
+  for (int s = step + 1; s < nSteps; ++s) {
+    lookBefore(s, where);
+    const Answer next = cycler.Run(static_cast<StepOf>(s));
+    EXPECT_TRUE(next.ok) << names[s] << " after " << where << ": " << next.what;
+  }
+  return attempts;
+}
+
+// How a sweep counts what a failed call left behind.
+enum class LeakCheck { kExact, kAtMost, kNone };
+
+// Fails each allocation of a step in turn, cycle(n) running a whole cycle with
+// the n-th failing; the first failure ends the sweep. A cycle with memory to
+// spare must make the same attempts and leave nothing behind.
+template <class CycleFn>
+void SweepEveryAllocation(CycleFn cycle, const char* stepName, LeakCheck leaks) {
+  // The first cycle fills what the process keeps for good (locale, caches).
+  cycle(0);
+  const long attempts = cycle(0);
+  ASSERT_FALSE(::testing::Test::HasFailure());
+  const long live = LiveBlocks();
+  EXPECT_EQ(cycle(0), attempts);
+  EXPECT_EQ(LiveBlocks(), live) << "a whole cycle leaks";
+  for (long n = 1; n <= attempts && !::testing::Test::HasFailure(); ++n) {
+    cycle(n);
+    if (leaks == LeakCheck::kExact) {
+      EXPECT_EQ(LiveBlocks(), live) << stepName << " failing at " << n << " leaks";
+    } else if (leaks == LeakCheck::kAtMost) {
+      EXPECT_LE(LiveBlocks(), live) << stepName << " failing at " << n << " leaks";
+    }
+  }
+}
+
 // The step under test; persistent: every allocation after the first failed one fails too.
 using Case = std::tuple<Step, bool>;
 
@@ -234,38 +305,13 @@ class HostileMemoryTest : public ::testing::TestWithParam<Case> {
   // A whole cycle with nothing failing; with failAt > 0, the step's failAt-th
   // allocation fails. Answers the step's allocation attempts.
   long Cycle(long failAt) {
-    const std::string where = std::string(kStepNames[TheStep()]) + " failing at " + std::to_string(failAt);
-    long attempts = 0;
-    {
-      HostCycle host(*mModule);
-      for (int s = 0; s < TheStep(); ++s) {
-        EXPECT_TRUE(host.Run(static_cast<Step>(s)).ok) << kStepNames[s] << " before " << where;
-      }
-      Answer answer;
-      host.Prepare(TheStep());
-      {
-        AllocationFailure fail(failAt, Persistent());
-        answer = host.RunPrepared(TheStep());
-        attempts = fail.Attempts();
-      }
-      EXPECT_FALSE(answer.threw) << where << ": " << answer.what;
-      if (failAt == 0) {
-        EXPECT_TRUE(answer.ok) << where;
-      }
-      // Memory is back: the host tries again and goes on.
-      if (!answer.ok && !answer.threw) {
-        const Answer again = host.Run(TheStep());
-        EXPECT_TRUE(again.ok) << where << ", once more: " << again.what;
-      }
-      for (int s = TheStep() + 1; s < kSteps; ++s) {
-        if (s == kTerminate) {
-          EXPECT_TRUE(host.ProcessesAtUnityGain()) << "after " << where;
-        }
-        const Answer next = host.Run(static_cast<Step>(s));
-        EXPECT_TRUE(next.ok) << kStepNames[s] << " after " << where << ": " << next.what;
-      }
-    }
-    return attempts;
+    HostCycle host(*mModule);
+    return RunCycle(host, TheStep(), kSteps, kStepNames, failAt, Persistent(),
+                    [&](int s, const std::string& where) {
+                      if (s == kTerminate) {
+                        EXPECT_TRUE(host.ProcessesAtUnityGain()) << "after " << where;
+                      }
+                    });
   }
 
   void SetUp() override {
@@ -280,30 +326,14 @@ class HostileMemoryTest : public ::testing::TestWithParam<Case> {
 // controls that its full lists cannot take.
 bool LeaksKnown(Step step) { return step == kCreate; }
 
-// Fails each allocation of the step in turn; the first failure ends the sweep.
 TEST_P(HostileMemoryTest, EveryFailedAllocationLeavesTheHostAndThePlugInWhole) {
-  const bool checkLeaks = !LeaksKnown(TheStep());
-  // The first cycle fills what the process keeps for good (locale, caches).
-  Cycle(0);
-  const long attempts = Cycle(0);
-  ASSERT_FALSE(HasFailure());
-  const long live = LiveBlocks();
-  EXPECT_EQ(Cycle(0), attempts);
-  EXPECT_EQ(LiveBlocks(), live) << "a whole cycle leaks";
-  for (long n = 1; n <= attempts && !HasFailure(); ++n) {
-    Cycle(n);
-    if (checkLeaks) {
-      EXPECT_EQ(LiveBlocks(), live) << kStepNames[TheStep()] << " failing at " << n << " leaks";
-    }
-  }
+  SweepEveryAllocation([this](long n) { return Cycle(n); }, kStepNames[TheStep()],
+                       LeaksKnown(TheStep()) ? LeakCheck::kNone : LeakCheck::kExact);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cycle, HostileMemoryTest,
                          ::testing::Combine(::testing::ValuesIn(kAllSteps), ::testing::Bool()),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                           return std::string(kStepNames[std::get<0>(info.param)]) +
-                                  (std::get<1>(info.param) ? "FromThereOn" : "Once");
-                         });
+                         [](const ::testing::TestParamInfo<Case>& info) { return CaseName(kStepNames, info.param); });
 
 // The module's own cycle, as a host loads and unloads it: dlopen, ModuleEntry,
 // GetPluginFactory (with one object made and released), ModuleExit, dlclose.
@@ -331,18 +361,11 @@ class ModuleCycle {
 
   bool IsOpen() const { return mEntry && mExit && mGetFactory; }
 
+  // The host makes nothing before these calls.
+  void Prepare(ModuleStep) {}
+
   Answer Run(ModuleStep step) {
-    Answer answer;
-    try {
-      answer.ok = Call(step);
-    } catch (const std::exception& e) {
-      answer.threw = true;
-      answer.what = e.what();
-    } catch (...) {
-      answer.threw = true;
-      answer.what = "unknown exception";
-    }
-    return answer;
+    return Caught([&] { return Call(step); });
   }
 
   // With memory back: the factory makes a working object.
@@ -395,59 +418,25 @@ class HostileMemoryModuleTest : public ::testing::TestWithParam<ModuleCase> {
   bool Persistent() const { return std::get<1>(GetParam()); }
 
   long Cycle(long failAt) {
-    const std::string where =
-        std::string(kModuleStepNames[TheStep()]) + " failing at " + std::to_string(failAt);
     ModuleCycle module;
     EXPECT_TRUE(module.IsOpen()) << dlerror();
     if (!module.IsOpen()) return 0;
-    for (int s = 0; s < TheStep(); ++s) {
-      EXPECT_TRUE(module.Run(static_cast<ModuleStep>(s)).ok) << kModuleStepNames[s] << " before " << where;
-    }
-    Answer answer;
-    long attempts = 0;
-    {
-      AllocationFailure fail(failAt, Persistent());
-      answer = module.Run(TheStep());
-      attempts = fail.Attempts();
-    }
-    EXPECT_FALSE(answer.threw) << where << ": " << answer.what;
-    if (failAt == 0) {
-      EXPECT_TRUE(answer.ok) << where;
-    }
-    if (!answer.ok && !answer.threw) {
-      const Answer again = module.Run(TheStep());
-      EXPECT_TRUE(again.ok) << where << ", once more: " << again.what;
-    }
-    for (int s = TheStep() + 1; s < kModuleSteps; ++s) {
-      if (s == kExit) {
-        EXPECT_TRUE(module.CreatesAnObject()) << "after " << where;
-      }
-      const Answer next = module.Run(static_cast<ModuleStep>(s));
-      EXPECT_TRUE(next.ok) << kModuleStepNames[s] << " after " << where << ": " << next.what;
-    }
-    return attempts;
+    return RunCycle(module, TheStep(), kModuleSteps, kModuleStepNames, failAt, Persistent(),
+                    [&](int s, const std::string& where) {
+                      if (s == kExit) {
+                        EXPECT_TRUE(module.CreatesAnObject()) << "after " << where;
+                      }
+                    });
   }
 };
 
 TEST_P(HostileMemoryModuleTest, EveryFailedAllocationLeavesTheModuleWhole) {
-  Cycle(0);
-  const long attempts = Cycle(0);
-  ASSERT_FALSE(HasFailure());
-  const long live = LiveBlocks();
-  EXPECT_EQ(Cycle(0), attempts);
-  EXPECT_EQ(LiveBlocks(), live) << "a whole module cycle leaks";
-  for (long n = 1; n <= attempts && !HasFailure(); ++n) {
-    Cycle(n);
-    EXPECT_EQ(LiveBlocks(), live) << kModuleStepNames[TheStep()] << " failing at " << n << " leaks";
-  }
+  SweepEveryAllocation([this](long n) { return Cycle(n); }, kModuleStepNames[TheStep()], LeakCheck::kExact);
 }
 
 INSTANTIATE_TEST_SUITE_P(Module, HostileMemoryModuleTest,
                          ::testing::Combine(::testing::ValuesIn(kAllModuleSteps), ::testing::Bool()),
-                         [](const ::testing::TestParamInfo<ModuleCase>& info) {
-                           return std::string(kModuleStepNames[std::get<0>(info.param)]) +
-                                  (std::get<1>(info.param) ? "FromThereOn" : "Once");
-                         });
+                         [](const ::testing::TestParamInfo<ModuleCase>& info) { return CaseName(kModuleStepNames, info.param); });
 
 // The open editor, in a host window on the X server: attached, the first
 // draw of the run loop's timer and removed. (A drag is left out: how many
@@ -590,18 +579,11 @@ class EditorCycle {
 
   bool IsMade() const { return mView != nullptr; }
 
+  // The host makes nothing before these calls.
+  void Prepare(EditorStep) {}
+
   Answer Run(EditorStep step) {
-    Answer answer;
-    try {
-      answer.ok = Call(step);
-    } catch (const std::exception& e) {
-      answer.threw = true;
-      answer.what = e.what();
-    } catch (...) {
-      answer.threw = true;
-      answer.what = "unknown exception";
-    }
-    return answer;
+    return Caught([&] { return Call(step); });
   }
 
   // The loop's handlers, with memory there.
@@ -656,45 +638,21 @@ class HostileMemoryEditorTest : public ::testing::TestWithParam<EditorCase> {
   bool Persistent() const { return std::get<1>(GetParam()); }
 
   long Cycle(long failAt) {
-    const std::string where =
-        std::string(kEditorStepNames[TheStep()]) + " failing at " + std::to_string(failAt);
-    long attempts = 0;
     // A new host window each time: nothing drawn before shows through.
     X11TestHost window(1000, 500);
     EXPECT_TRUE(window.IsOpen());
     EditorCycle editor(*mModule, window);
-    EXPECT_TRUE(editor.IsMade()) << where;
+    EXPECT_TRUE(editor.IsMade()) << kEditorStepNames[TheStep()] << " failing at " << failAt;
     if (!window.IsOpen() || !editor.IsMade()) return 0;
-    for (int s = 0; s < TheStep(); ++s) {
-      EXPECT_TRUE(editor.Run(static_cast<EditorStep>(s)).ok) << kEditorStepNames[s] << " before " << where;
-    }
-    Answer answer;
-    {
-      AllocationFailure fail(failAt, Persistent());
-      answer = editor.Run(TheStep());
-      attempts = fail.Attempts();
-    }
-    EXPECT_FALSE(answer.threw) << where << ": " << answer.what;
-    if (failAt == 0) {
-      EXPECT_TRUE(answer.ok) << where;
-    }
-    // Memory is back: the host tries again and goes on.
-    if (!answer.ok && !answer.threw) {
-      const Answer again = editor.Run(TheStep());
-      EXPECT_TRUE(again.ok) << where << ", once more: " << again.what;
-    }
-    for (int s = TheStep() + 1; s < kEditorSteps; ++s) {
-      if (s == kRemoved) {
-        // What a failed draw skipped is drawn on a later tick.
-        editor.Turn();
-        const std::vector<unsigned> pixels = editor.Pixels();
-        if (mDrawn.empty()) mDrawn = pixels;
-        EXPECT_TRUE(pixels == mDrawn) << "the editor's window after " << where;
-      }
-      const Answer next = editor.Run(static_cast<EditorStep>(s));
-      EXPECT_TRUE(next.ok) << kEditorStepNames[s] << " after " << where << ": " << next.what;
-    }
-    return attempts;
+    return RunCycle(editor, TheStep(), kEditorSteps, kEditorStepNames, failAt, Persistent(),
+                    [&](int s, const std::string& where) {
+                      if (s != kRemoved) return;
+                      // What a failed draw skipped is drawn on a later tick.
+                      editor.Turn();
+                      const std::vector<unsigned> pixels = editor.Pixels();
+                      if (mDrawn.empty()) mDrawn = pixels;
+                      EXPECT_TRUE(pixels == mDrawn) << "the editor's window after " << where;
+                    });
   }
 
   // The X client libraries crash or abort when an allocation of their own
@@ -714,25 +672,13 @@ class HostileMemoryEditorTest : public ::testing::TestWithParam<EditorCase> {
 };
 
 TEST_P(HostileMemoryEditorTest, EveryFailedAllocationLeavesTheEditorWorking) {
-  Cycle(0);
-  const long attempts = Cycle(0);
-  ASSERT_FALSE(HasFailure());
-  const long live = LiveBlocks();
-  EXPECT_EQ(Cycle(0), attempts);
-  EXPECT_EQ(LiveBlocks(), live) << "a whole editor cycle leaks";
-  for (long n = 1; n <= attempts && !HasFailure(); ++n) {
-    Cycle(n);
-    // Xlib keeps freed event records for reuse, as many as the events happened to bring.
-    EXPECT_LE(LiveBlocks(), live) << kEditorStepNames[TheStep()] << " failing at " << n << " leaks";
-  }
+  // Xlib keeps freed event records for reuse, as many as the events happened to bring.
+  SweepEveryAllocation([this](long n) { return Cycle(n); }, kEditorStepNames[TheStep()], LeakCheck::kAtMost);
 }
 
 INSTANTIATE_TEST_SUITE_P(Editor, HostileMemoryEditorTest,
                          ::testing::Combine(::testing::ValuesIn(kAllEditorSteps), ::testing::Bool()),
-                         [](const ::testing::TestParamInfo<EditorCase>& info) {
-                           return std::string(kEditorStepNames[std::get<0>(info.param)]) +
-                                  (std::get<1>(info.param) ? "FromThereOn" : "Once");
-                         });
+                         [](const ::testing::TestParamInfo<EditorCase>& info) { return CaseName(kEditorStepNames, info.param); });
 
 TEST(AllocationFailureTest, FailsTheNthAllocationOfThisThread) {
   AllocationFailure fail(2);
