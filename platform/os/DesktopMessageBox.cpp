@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/os/DesktopDialog.h"
+#include "platform/os/ProcessSpawn.h"
 
 namespace {
 
@@ -63,7 +64,11 @@ constexpr const char* kStatusPrinter = "command -v \"$1\" >/dev/null || exit; \"
 
 std::vector<std::string> KdialogArgs(const std::string& text, const std::string& caption,
                                      MessageBoxButtons buttons) {
-  std::vector<std::string> args = {"/bin/sh", "-c", kStatusPrinter, "sh", "kdialog", "--title=" + caption};
+  // Found here: the shell would take an empty or relative PATH entry for the
+  // working folder. No kdialog, no arguments: nothing is started.
+  char kdialog[4096];
+  if (FindProgram("kdialog", kdialog, sizeof(kdialog)) != 0) return {};
+  std::vector<std::string> args = {"/bin/sh", "-c", kStatusPrinter, "sh", kdialog, "--title=" + caption};
   switch (buttons) {
     case MessageBoxButtons::kOk:
       args.push_back("--msgbox=" + text);

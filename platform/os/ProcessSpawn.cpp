@@ -4,11 +4,19 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
 
 extern char** environ;
 
 namespace {
+
+// What the C library searches when there is no PATH.
+constexpr const char* kDefaultPath = "/bin:/usr/bin";
 
 // A program that outlives the host must hold none of its files and answer
 // signals as programs normally do: nothing blocked, nothing ignored.
@@ -24,10 +32,46 @@ int StartClean(posix_spawnattr_t* pAttributes) {
 
 }  // namespace
 
+int FindProgram(const char* name, char* path, size_t size) {
+  if (!name || !*name || !path || size == 0) return EINVAL;
+  if (std::strchr(name, '/')) {
+    if (std::strlen(name) >= size) return ENAMETOOLONG;
+    std::strcpy(path, name);
+    return 0;
+  }
+  const char* folders = std::getenv("PATH");
+  if (!folders) folders = kDefaultPath;
+  const size_t nameLength = std::strlen(name);
+  int rc = ENOENT;
+  for (const char* entry = folders; *entry;) {
+    const char* end = std::strchr(entry, ':');
+    const size_t length = end ? static_cast<size_t>(end - entry) : std::strlen(entry);
+    // An empty or relative entry names the working folder, which whoever made
+    // the host's folder (a downloaded project) may fill.
+    if (length > 0 && entry[0] == '/' && length + 1 + nameLength < size) {
+      std::memcpy(path, entry, length);
+      path[length] = '/';
+      std::memcpy(path + length + 1, name, nameLength + 1);
+      struct stat info {};
+      if (stat(path, &info) == 0 && S_ISREG(info.st_mode)) {
+        if (access(path, X_OK) == 0) return 0;
+        rc = EACCES;
+      }
+    }
+    if (!end) break;
+    entry = end + 1;
+  }
+  return rc;
+}
+
 int SpawnProgram(const char* const* argv, int stdoutFd, pid_t* pPid) {
   if (!argv || !argv[0] || !pPid) return EINVAL;
+  // On the stack: the document opener calls this in a child of a fork.
+  char path[4096];
+  int rc = FindProgram(argv[0], path, sizeof(path));
+  if (rc != 0) return rc;
   posix_spawn_file_actions_t actions;
-  int rc = posix_spawn_file_actions_init(&actions);
+  rc = posix_spawn_file_actions_init(&actions);
   if (rc != 0) return rc;
   posix_spawnattr_t attributes;
   rc = posix_spawnattr_init(&attributes);
@@ -42,7 +86,7 @@ int SpawnProgram(const char* const* argv, int stdoutFd, pid_t* pPid) {
   if (rc == 0) rc = posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   if (rc == 0) rc = StartClean(&attributes);
   if (rc == 0)
-    rc = posix_spawnp(pPid, argv[0], &actions, &attributes, const_cast<char* const*>(argv), environ);
+    rc = posix_spawn(pPid, path, &actions, &attributes, const_cast<char* const*>(argv), environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   return rc;

@@ -5,9 +5,15 @@
 
 #include <sys/types.h>
 
-// Starts argv[0] (a null-terminated list) with stdin from /dev/null and, when
-// stdoutFd is 0 or more, stdout into stdoutFd; stderr stays the host's and
-// every other file is closed. The child starts with no signal blocked and
+// Where name is started from, into path (size bytes): a name with a "/" as
+// it is, else the first regular executable file of that name in an absolute
+// folder of PATH (/bin:/usr/bin without PATH). Answers 0, ENOENT (none),
+// EACCES (none executable) or ENAMETOOLONG.
+int FindProgram(const char* name, char* path, size_t size);
+
+// Starts argv[0], found as FindProgram finds it (argv is a null-terminated
+// list), with stdin from /dev/null and, when stdoutFd is 0 or more, stdout
+// into stdoutFd; stderr stays the host's and every other file is closed. The child starts with no signal blocked and
 // every signal at its default action, whatever the host set. Answers 0 with
 // *pPid set, or the error of the start (ENOENT when there is no such program).
 int SpawnProgram(const char* const* argv, int stdoutFd, pid_t* pPid);

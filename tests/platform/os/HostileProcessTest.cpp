@@ -1,0 +1,98 @@
+// The programs the editor starts, in a host process that is not kind: a
+// PATH that names the current folder, a host that reaps its children.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "platform/os/DesktopDialog.h"
+#include "platform/os/DesktopMessageBox.h"
+#include "platform/os/DesktopPaths.h"
+#include "platform/os/DocumentOpener.h"
+#include "platform/os/FilePrompt.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/StandInProgram.h"
+
+namespace {
+
+// The process works in folder while the object lives.
+class ScopedWorkingFolder {
+ public:
+  explicit ScopedWorkingFolder(const std::string& folder) {
+    char old[4096];
+    if (getcwd(old, sizeof(old))) mOld = old;
+    mEntered = chdir(folder.c_str()) == 0;
+  }
+  ~ScopedWorkingFolder() {
+    if (!mOld.empty() && chdir(mOld.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << mOld;
+  }
+  ScopedWorkingFolder(const ScopedWorkingFolder&) = delete;
+  ScopedWorkingFolder& operator=(const ScopedWorkingFolder&) = delete;
+
+  bool Entered() const { return mEntered; }
+
+ private:
+  std::string mOld;
+  bool mEntered = false;
+};
+
+TEST(HostileProcessTest, NoProgramIsTakenFromTheWorkingFolderThroughARelativePathEntry) {
+  // Whoever controls the folder the host works in (a downloaded project) puts
+  // programs there under the names the editor starts.
+  StandInPrograms trusted;
+  trusted.HideOthers();
+  TempFolder planted("cvm-planted");
+  ASSERT_FALSE(planted.Path().empty());
+  const char* names[] = {"xdg-open", "zenity", "kdialog", "xdg-user-dir"};
+  for (const char* name : names) {
+    planted.Write(name, std::string("#!/bin/sh\necho ") + name + " >> '" + planted.Path("ran") + "'\n");
+    chmod(planted.Path(name).c_str(), 0755);
+  }
+  mkdir(planted.Path("bin").c_str(), 0755);
+  planted.Write("bin/zenity", planted.Read("zenity"));
+  chmod(planted.Path("bin/zenity").c_str(), 0755);
+  ScopedWorkingFolder inPlanted(planted.Path());
+  ASSERT_TRUE(inPlanted.Entered());
+
+  const struct {
+    const char* what;
+    const char* desktop;
+    bool detached;  // returns before the program has run
+    std::function<void()> start;
+  } starts[] = {
+      {"opener", nullptr, true, [] { EXPECT_FALSE(OpenDocument("/tmp/manual.pdf")); }},
+      {"dialog", nullptr, false,
+       [] { EXPECT_EQ(RunDesktopDialog({"zenity"}).mOutcome, DesktopDialogAnswer::kNoProgram); }},
+      {"zenity message box", nullptr, false,
+       [] { EXPECT_EQ(ShowDesktopMessageBox("Sure?", "CV Murrel", MessageBoxButtons::kYesNo), MessageBoxAnswer::kNo); }},
+      {"kdialog message box", "KDE", false,
+       [] { EXPECT_EQ(ShowDesktopMessageBox("Sure?", "CV Murrel", MessageBoxButtons::kYesNo), MessageBoxAnswer::kNo); }},
+      {"kdialog file prompt", "KDE", false, [] { EXPECT_EQ(PromptForFilePath(FilePromptMode::kOpen, "/tmp", "wav"), ""); }},
+      {"desktop folder", nullptr, false,
+       [] {
+         WDL_String folder;
+         DesktopFolder(&folder);
+       }},
+  };
+  const std::string onlyTrusted = trusted.Folder().Path();
+  const std::string paths[] = {".", "", ":" + onlyTrusted, onlyTrusted + ":", onlyTrusted + "::/nonexistent",
+                               "bin:" + onlyTrusted};
+  for (const std::string& path : paths) {
+    ScopedEnv searched("PATH", path.c_str());
+    for (const auto& start : starts) {
+      ScopedEnv desktop("XDG_CURRENT_DESKTOP", start.desktop);
+      start.start();
+      for (int waited = 0; start.detached && waited < 300 && planted.Read("ran").empty(); waited += 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      EXPECT_EQ(planted.Read("ran"), "") << start.what << " with PATH \"" << path << "\"";
+      planted.Write("ran", "");
+    }
+  }
+}
+
+}  // namespace
