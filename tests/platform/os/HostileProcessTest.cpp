@@ -2,9 +2,12 @@
 // PATH that names the current folder, a host that reaps its children.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -15,6 +18,7 @@
 #include "platform/os/DesktopPaths.h"
 #include "platform/os/DocumentOpener.h"
 #include "platform/os/FilePrompt.h"
+#include "tests/platform/os/StandInOpener.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/StandInProgram.h"
 
@@ -92,6 +96,35 @@ TEST(HostileProcessTest, NoProgramIsTakenFromTheWorkingFolderThroughARelativePat
       EXPECT_EQ(planted.Read("ran"), "") << start.what << " with PATH \"" << path << "\"";
       planted.Write("ran", "");
     }
+  }
+}
+
+void ReapEveryChild(int) {
+  const int savedErrno = errno;
+  while (waitpid(-1, nullptr, WNOHANG) > 0) {
+  }
+  errno = savedErrno;
+}
+
+TEST(HostileProcessTest, TheOpenerIsReportedStartedOnlyWhenItWasInAHostThatReapsItsChildren) {
+  void (*const hosts[])(int) = {ReapEveryChild, SIG_IGN};
+  for (auto host : hosts) {
+    const char* what = host == SIG_IGN ? "SIGCHLD ignored" : "reaping handler";
+    struct sigaction reaping {}, previous {};
+    reaping.sa_handler = host;
+    sigemptyset(&reaping.sa_mask);
+    sigaction(SIGCHLD, &reaping, &previous);
+    {
+      StandInPrograms programs;
+      programs.HideOthers();
+      EXPECT_FALSE(OpenDocument("/tmp/manual.pdf")) << what;
+    }
+    {
+      StandInOpener opener;
+      EXPECT_TRUE(OpenDocument("/tmp/manual.pdf")) << what;
+      EXPECT_EQ(opener.WaitForCalls(1), (std::vector<std::string>{"1 /tmp/manual.pdf"})) << what;
+    }
+    sigaction(SIGCHLD, &previous, nullptr);
   }
 }
 
