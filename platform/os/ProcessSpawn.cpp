@@ -83,6 +83,13 @@ int SpawnProgram(const char* const* argv, int stdoutFd, pid_t* pPid) {
   if (stdoutFd >= 0) rc = posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
   // A child must never read the host's terminal or its pipes.
   if (rc == 0) rc = posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  // Where the host has no stdout or stderr for the child (closed, or closed on
+  // exec), the child's first own files would take their place and get its messages.
+  for (int fd = stdoutFd >= 0 ? 2 : 1; rc == 0 && fd <= 2; ++fd) {
+    const int flags = fcntl(fd, F_GETFD);
+    if (flags < 0 || (flags & FD_CLOEXEC))
+      rc = posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_WRONLY, 0);
+  }
   if (rc == 0) rc = posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   if (rc == 0) rc = StartClean(&attributes);
   if (rc == 0)

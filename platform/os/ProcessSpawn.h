@@ -13,9 +13,11 @@ int FindProgram(const char* name, char* path, size_t size);
 
 // Starts argv[0], found as FindProgram finds it (argv is a null-terminated
 // list), with stdin from /dev/null and, when stdoutFd is 0 or more, stdout
-// into stdoutFd; stderr stays the host's and every other file is closed. The child starts with no signal blocked and
-// every signal at its default action, whatever the host set. Answers 0 with
-// *pPid set, or the error of the start (ENOENT when there is no such program).
+// into stdoutFd; stderr (and stdout without stdoutFd) stays the host's, or
+// is /dev/null where the host has none, and every other file is closed. The
+// child starts with no signal blocked and every signal at its default action,
+// whatever the host set. Answers 0 with *pPid set, or the error of the start
+// (ENOENT when there is no such program).
 int SpawnProgram(const char* const* argv, int stdoutFd, pid_t* pPid);
 
 // Waits for the child pid to end, through interrupted waits. False when its

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -125,6 +126,54 @@ TEST(HostileProcessTest, TheOpenerIsReportedStartedOnlyWhenItWasInAHostThatReaps
       EXPECT_EQ(opener.WaitForCalls(1), (std::vector<std::string>{"1 /tmp/manual.pdf"})) << what;
     }
     sigaction(SIGCHLD, &previous, nullptr);
+  }
+}
+
+// A host run without stdout and stderr, or whose files there close on exec.
+// A program started so would take the first files it opens for them and
+// write its messages into those.
+TEST(HostileProcessTest, EveryProgramStartsWithAStdoutAndAStderr) {
+  const struct {
+    const char* what;
+    bool detached;
+    std::function<void()> start;
+  } starts[] = {
+      {"opener", true, [] { OpenDocument("/tmp/manual.pdf"); }},
+      {"dialog", false, [] { RunDesktopDialog({"xdg-open"}); }},
+  };
+  const struct {
+    const char* what;
+    bool closeOnExec;  // else closed
+  } hosts[] = {{"closed", false}, {"closing on exec", true}};
+  for (const auto& host : hosts) {
+    for (const auto& start : starts) {
+      StandInPrograms programs;
+      programs.HideOthers();
+      const std::string record = programs.Folder().Path("record");
+      programs.Add("xdg-open", "for fd in 1 2; do [ -e /proc/$$/fd/$fd ] && echo $fd >> '" + record +
+                                   "'; done\necho end >> '" + record + "'\n");
+      const int saved[2] = {dup(1), dup(2)};
+      ASSERT_GE(saved[0], 0);
+      ASSERT_GE(saved[1], 0);
+      for (int fd = 1; fd <= 2; ++fd) {
+        if (host.closeOnExec) {
+          ASSERT_EQ(dup3(saved[fd - 1], fd, O_CLOEXEC), fd);
+        } else {
+          close(fd);
+        }
+      }
+      start.start();
+      for (int waited = 0; start.detached && waited < 5000 && programs.Folder().Read("record").find("end") ==
+                                                                  std::string::npos;
+           waited += 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      for (int fd = 1; fd <= 2; ++fd) {
+        dup2(saved[fd - 1], fd);
+        close(saved[fd - 1]);
+      }
+      EXPECT_EQ(programs.Folder().Read("record"), "1\n2\nend\n")
+          << start.what << ", host's files " << host.what;
+    }
   }
 }
 
