@@ -92,8 +92,7 @@ int SpawnProgram(const char* const* argv, int stdoutFd, pid_t* pPid) {
   }
   if (rc == 0) rc = posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   if (rc == 0) rc = StartClean(&attributes);
-  if (rc == 0)
-    rc = posix_spawn(pPid, path, &actions, &attributes, const_cast<char* const*>(argv), environ);
+  if (rc == 0) rc = posix_spawn(pPid, path, &actions, &attributes, const_cast<char* const*>(argv), environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   return rc;

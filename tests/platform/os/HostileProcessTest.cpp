@@ -1,9 +1,10 @@
 // The programs the editor starts, in a host process that is not kind: a
-// PATH that names the current folder, a host that reaps its children.
+// PATH that names the working folder, a host that reaps its children, a
+// host without stdout and stderr.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -74,10 +75,17 @@ TEST(HostileProcessTest, NoProgramIsTakenFromTheWorkingFolderThroughARelativePat
       {"dialog", nullptr, false,
        [] { EXPECT_EQ(RunDesktopDialog({"zenity"}).mOutcome, DesktopDialogAnswer::kNoProgram); }},
       {"zenity message box", nullptr, false,
-       [] { EXPECT_EQ(ShowDesktopMessageBox("Sure?", "CV Murrel", MessageBoxButtons::kYesNo), MessageBoxAnswer::kNo); }},
+       [] {
+         EXPECT_EQ(ShowDesktopMessageBox("Sure?", "CV Murrel", MessageBoxButtons::kYesNo),
+                   MessageBoxAnswer::kNo);
+       }},
       {"kdialog message box", "KDE", false,
-       [] { EXPECT_EQ(ShowDesktopMessageBox("Sure?", "CV Murrel", MessageBoxButtons::kYesNo), MessageBoxAnswer::kNo); }},
-      {"kdialog file prompt", "KDE", false, [] { EXPECT_EQ(PromptForFilePath(FilePromptMode::kOpen, "/tmp", "wav"), ""); }},
+       [] {
+         EXPECT_EQ(ShowDesktopMessageBox("Sure?", "CV Murrel", MessageBoxButtons::kYesNo),
+                   MessageBoxAnswer::kNo);
+       }},
+      {"kdialog file prompt", "KDE", false,
+       [] { EXPECT_EQ(PromptForFilePath(FilePromptMode::kOpen, "/tmp", "wav"), ""); }},
       {"desktop folder", nullptr, false,
        [] {
          WDL_String folder;
@@ -85,8 +93,8 @@ TEST(HostileProcessTest, NoProgramIsTakenFromTheWorkingFolderThroughARelativePat
        }},
   };
   const std::string onlyTrusted = trusted.Folder().Path();
-  const std::string paths[] = {".", "", ":" + onlyTrusted, onlyTrusted + ":", onlyTrusted + "::/nonexistent",
-                               "bin:" + onlyTrusted};
+  const std::string paths[] = {
+      ".", "", ":" + onlyTrusted, onlyTrusted + ":", onlyTrusted + "::/nonexistent", "bin:" + onlyTrusted};
   for (const std::string& path : paths) {
     ScopedEnv searched("PATH", path.c_str());
     for (const auto& start : starts) {
@@ -111,7 +119,8 @@ TEST(HostileProcessTest, TheOpenerIsReportedStartedOnlyWhenItWasInAHostThatReaps
   void (*const hosts[])(int) = {ReapEveryChild, SIG_IGN};
   for (auto host : hosts) {
     const char* what = host == SIG_IGN ? "SIGCHLD ignored" : "reaping handler";
-    struct sigaction reaping {}, previous {};
+    struct sigaction reaping {
+    }, previous{};
     reaping.sa_handler = host;
     sigemptyset(&reaping.sa_mask);
     sigaction(SIGCHLD, &reaping, &previous);
@@ -155,22 +164,25 @@ TEST(HostileProcessTest, EveryProgramStartsWithAStdoutAndAStderr) {
       const int saved[2] = {dup(1), dup(2)};
       ASSERT_GE(saved[0], 0);
       ASSERT_GE(saved[1], 0);
+      // No assertion until they are back: the test's own output goes there.
+      bool replaced = true;
       for (int fd = 1; fd <= 2; ++fd) {
         if (host.closeOnExec) {
-          ASSERT_EQ(dup3(saved[fd - 1], fd, O_CLOEXEC), fd);
+          replaced = replaced && dup3(saved[fd - 1], fd, O_CLOEXEC) == fd;
         } else {
           close(fd);
         }
       }
       start.start();
-      for (int waited = 0; start.detached && waited < 5000 && programs.Folder().Read("record").find("end") ==
-                                                                  std::string::npos;
+      for (int waited = 0; start.detached && waited < 5000 &&
+                           programs.Folder().Read("record").find("end") == std::string::npos;
            waited += 10)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       for (int fd = 1; fd <= 2; ++fd) {
         dup2(saved[fd - 1], fd);
         close(saved[fd - 1]);
       }
+      ASSERT_TRUE(replaced);
       EXPECT_EQ(programs.Folder().Read("record"), "1\n2\nend\n")
           << start.what << ", host's files " << host.what;
     }
