@@ -1,10 +1,22 @@
 #include "platform/os/X11ErrorTrap.h"
 
+#include <atomic>
+
 namespace {
 
 int gTrappedErrors = 0;
 
-int CountError(Display*, XErrorEvent*) {
+// Traps open on this thread. The handler is the whole process's: the errors
+// of another thread's connection (the host's, another plug-in's) come to it
+// too, on that thread, and go on to the handler they would have reached.
+thread_local int tTraps = 0;
+std::atomic<int (*)(Display*, XErrorEvent*)> gOutsideHandler{nullptr};
+
+int CountError(Display* display, XErrorEvent* error) {
+  if (tTraps == 0) {
+    int (*const outside)(Display*, XErrorEvent*) = gOutsideHandler;
+    return outside ? outside(display, error) : 0;
+  }
   ++gTrappedErrors;
   return 0;
 }
@@ -23,11 +35,13 @@ X11ErrorTrap::X11ErrorTrap(Display* display) : mDisplay(display), mErrorsBefore(
   // Answers to earlier requests must not land in our handler.
   XSync(mDisplay, False);
   mPrevious = XSetErrorHandler(CountError);
+  if (tTraps++ == 0) gOutsideHandler = mPrevious;
 }
 
 X11ErrorTrap::~X11ErrorTrap() {
   XSync(mDisplay, False);
   XSetErrorHandler(mPrevious);
+  --tTraps;
 }
 
 bool X11ErrorTrap::Ok() {
