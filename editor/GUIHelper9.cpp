@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "editor/GUITextColor.h"
 #include "editor/IBitmapControlAnim.h"
@@ -69,8 +70,13 @@ int FrameLabelY(const IBitmap& bitmap, int y, int nStates) {
   return static_cast<int>(y + 1.5 * bitmap.H / nStates + 3.0);
 }
 
-void AttachAll(IGraphics* pGraphics, const WDL_PtrList<IControl>& controls) {
-  for (int i = 0; i < controls.GetSize(); ++i) pGraphics->AttachControl(controls.Get(i));
+// Records control in list; when the list cannot grow, the control is deleted
+// and std::bad_alloc thrown, so that no editor is built a control short.
+template <class T>
+T* Recorded(WDL_PtrList<IControl>* list, T* control) {
+  if (list->Add(control)) return control;
+  delete control;
+  throw std::bad_alloc();
 }
 
 }  // namespace
@@ -85,10 +91,35 @@ GUIHelper9::GUIHelper9()
 GUIHelper9::~GUIHelper9() = default;
 
 void GUIHelper9::AttachControls(IGraphics* pGraphics) {
-  AttachAll(pGraphics, mBitmapControls);
-  AttachAll(pGraphics, mWidgetControls);
-  AttachAll(pGraphics, mTextControls);
-  AttachAll(pGraphics, mExtraControls);
+  for (WDL_PtrList<IControl>* list : AttachedLists()) {
+    for (int i = 0; i < list->GetSize(); ++i) {
+      // The editor owns a control once its list holds it, even when indexing it then throws.
+      ++mNAttached;
+      if (pGraphics->AttachControl(list->Get(i)) < 0) {
+        --mNAttached;
+        throw std::bad_alloc();
+      }
+    }
+  }
+}
+
+void GUIHelper9::DeleteUnattached() {
+  int attached = mNAttached;
+  for (WDL_PtrList<IControl>* list : AttachedLists()) {
+    for (int i = 0; i < list->GetSize(); ++i) {
+      if (attached > 0) {
+        --attached;
+      } else {
+        delete list->Get(i);
+      }
+    }
+    list->Empty();
+  }
+  mNAttached = 0;
+}
+
+std::array<WDL_PtrList<IControl>*, 4> GUIHelper9::AttachedLists() {
+  return {&mBitmapControls, &mWidgetControls, &mTextControls, &mExtraControls};
 }
 
 IKnobMultiControl* GUIHelper9::CreateKnobEditable(IPlugBase* plug, IGraphics* pGraphics, int bmpId,
@@ -265,7 +296,7 @@ void GUIHelper9::PlaceKnobParts(IPlugBase* plug, IGraphics* pGraphics, IBitmap* 
                                 IKnobMultiControl* knob, int x, int paramIdx, const char* title,
                                 int textFieldId, const char* textFieldFn, bool captionFlag,
                                 ICaptionControl** caption, const KnobLayout& layout) {
-  mWidgetControls.Add(knob);
+  Recorded(&mWidgetControls, knob);
   CreateTitle(plug, pGraphics, knobBitmap, title, x, kKnobTitleOffset, layout.mTitleY, IText::kAlignCenter,
               layout.mTitleSize);
   IBitmap textField(nullptr, 0, 0, 1, false);
@@ -290,7 +321,7 @@ ITextControl* GUIHelper9::CreateTitle(IPlugBase* plug, IGraphics* pGraphics, IBi
   IText style(size.mFontSize, &mTitleColor, kFont, IText::kStyleBold, static_cast<IText::EAlign>(align));
   const double bottom = y + scaledOffset;
   const int top = static_cast<int>(bottom - size.mFontSize), bottomRow = static_cast<int>(bottom);
-  ITextControl* control = new ITextControl(plug, nullptr, &style, title);
+  ITextControl* control = Recorded(&mTextControls, new ITextControl(plug, nullptr, &style, title));
   control->FitToText(pGraphics, [x, align, refW = ref->W, top, bottomRow](int w) {
     int d = 0;
     if (align == IText::kAlignFar) d = refW - w;
@@ -298,7 +329,6 @@ ITextControl* GUIHelper9::CreateTitle(IPlugBase* plug, IGraphics* pGraphics, IBi
     return IRECT(x + d, top, x + d + w, bottomRow);
   });
   control->SetIgnoreMouse(true);
-  mTextControls.Add(control);
   return control;
 }
 
@@ -312,7 +342,7 @@ IBitmapControl* GUIHelper9::CreateTextField(IPlugBase* plug, IGraphics* pGraphic
   const int fieldY = y + field.H + evenFrameHeight - 1;
   IBitmapControl* control = new IBitmapControl(plug, fieldX, fieldY, -1, &field);
   control->SetIgnoreMouse(true);
-  mBitmapControls.Add(control);
+  Recorded(&mBitmapControls, control);
   if (outBitmap) *outBitmap = field;
   return control;
 }
@@ -383,7 +413,7 @@ ICaptionControl* GUIHelper9::MakeCaption(IPlugBase* plug, IBitmap* knobBitmap, c
   const IRECT rect(left, y + frameHeight + 14, left + textFieldBitmap->W, y + frameHeight + 28);
   ICaptionControl* caption = new ICaptionControl(plug, &rect, paramIdx, style, true);
   caption->DisablePrompt(!promptOffered);
-  mTextControls.Add(caption);
+  Recorded(&mTextControls, caption);
   return caption;
 }
 
@@ -480,7 +510,7 @@ void GUIHelper9::CreateVersionText(IPlugBase* plug, IGraphics* pGraphics, const 
   }
   IText style(kVersionSize, &mVersionColor, kFont, IText::kStyleNormal, align);
   const IRECT rect(x - 6, y, x + 6, y);
-  mTextControls.Add(new ITextControl(plug, &rect, &style, text));
+  Recorded(&mTextControls, new ITextControl(plug, &rect, &style, text));
 }
 
 IBitmapControl* GUIHelper9::CreateShadows(IPlugBase*, IGraphics*, int, const char*) { return nullptr; }
@@ -497,7 +527,7 @@ IBitmapControlAnim2* GUIHelper9::CreateLogoAnimation(IPlugBase* plug, IGraphics*
   }
   IBitmapControlAnim2* logo = new IBitmapControlAnim2(plug, x, y, &bitmap, kLogoFrequency, true, true);
   logo->SetIgnoreMouse(true);
-  mBitmapControls.Add(logo);
+  Recorded(&mBitmapControls, logo);
   return logo;
 }
 
@@ -514,7 +544,7 @@ IBitmapControl* GUIHelper9::CreatePlugNameBitmap(IPlugBase* plug, IGraphics* pGr
   }
   IBitmapControl* name = new IBitmapControl(plug, x, y, -1, &bitmap);
   name->SetIgnoreMouse(true);
-  mBitmapControls.Add(name);
+  Recorded(&mBitmapControls, name);
   return name;
 }
 
@@ -531,7 +561,7 @@ IHelpButtonControl* GUIHelper9::CreateHelpButton(IPlugBase* plug, IGraphics* pGr
   char path[IHelpButtonControl::kMaxPathLen];
   std::snprintf(path, sizeof(path), "%s/%s", folder.Get(), FileUtils::GetFileName(docFn ? docFn : ""));
   IHelpButtonControl* button = new IHelpButtonControl(plug, x, y, &bitmap, path);
-  mBitmapControls.Add(button);
+  Recorded(&mBitmapControls, button);
   return button;
 }
 

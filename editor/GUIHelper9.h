@@ -3,7 +3,11 @@
 // the control from the bitmap sizes and the editor's size, and records it in
 // one of the factory's lists; AttachControls hands the lists to the editor in
 // drawing order. A factory lives only while an editor is built: the lists
-// own nothing, the attached controls belong to the editor.
+// own nothing. An attached control belongs to the editor; one not attached
+// belongs to whoever drives the factory, who has DeleteUnattached delete them
+// when building the editor fails.
+
+#include <array>
 
 #include "platform/iplug/IGraphicsStructs.h"
 #include "platform/wdl/ptrlist.h"
@@ -37,8 +41,13 @@ class GUIHelper9 {
   GUIHelper9& operator=(const GUIHelper9&) = delete;
 
   // Bitmaps first, then widgets, texts and extra controls, each in creation
-  // order. Once per factory: the lists keep their entries.
+  // order. Once per factory: the lists keep their entries. A control the
+  // editor's list cannot take throws std::bad_alloc; it and the ones after
+  // it stay unattached.
   void AttachControls(IGraphics* pGraphics);
+  // Deletes what the creators recorded for attaching and no editor took, and
+  // empties those lists. The centred and overlay bitmaps are the caller's.
+  void DeleteUnattached();
 
   // A vertical knob with gearing 4 x sensitivity, its title, text field(s)
   // and an editable value caption. The shadow and diffuse bitmaps and the
@@ -309,4 +318,10 @@ class GUIHelper9 {
   WDL_PtrList<IControl> mOverlayControls;
   WDL_PtrList<IControl> mCenteredControls;
   WDL_PtrList<IControl> mExtraControls;
+
+ private:
+  // The lists AttachControls hands over, in its order.
+  std::array<WDL_PtrList<IControl>*, 4> AttachedLists();
+  // How many of their entries, counted in that order, an editor took.
+  int mNAttached = 0;
 };

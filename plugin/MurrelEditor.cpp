@@ -1,6 +1,7 @@
 #include "plugin/MurrelEditor.h"
 
 #include <memory>
+#include <new>
 
 #include "editor/ExtraGUI.h"
 #include "editor/GUIHelper9.h"
@@ -42,16 +43,22 @@ void AttachMurrelEditor(IPlugBase* plug) {
 
   char version[32];
   plug->GetEffectVersionStr(version);
-  guiHelper.CreateKnobEditable(plug, pGraphics, kKnobId, kKnobFn, kKnobFrames, 1.0, kKnobX, kKnobY,
-                               kGainParam, "GAIN", kKnobShadowId, kKnobShadowFn, kKnobDiffuseId,
-                               kKnobDiffuseFn, kTextFieldId, kTextFieldFn, 0, 0, true, nullptr, 0, false);
-  guiHelper.CreateVersionText(plug, pGraphics, version, kBottom);
-  guiHelper.CreateShadows(plug, pGraphics, kShadowsId, kShadowsFn);
-  guiHelper.CreateLogoAnimation(plug, pGraphics, kLogoAnimId, kLogoAnimFn, kBottom);
-  guiHelper.CreatePlugNameBitmap(plug, pGraphics, kPlugNameId, kPlugNameFn, kBottom);
-  guiHelper.CreateHelpButton(plug, pGraphics, kHelpButtonId, kHelpButtonFn, kManualId, kManualFn, kBottom);
-  CreateExtraGUI(plug, pGraphics, &guiHelper);
-  guiHelper.AttachControls(pGraphics);
+  try {
+    guiHelper.CreateKnobEditable(plug, pGraphics, kKnobId, kKnobFn, kKnobFrames, 1.0, kKnobX, kKnobY,
+                                 kGainParam, "GAIN", kKnobShadowId, kKnobShadowFn, kKnobDiffuseId,
+                                 kKnobDiffuseFn, kTextFieldId, kTextFieldFn, 0, 0, true, nullptr, 0, false);
+    guiHelper.CreateVersionText(plug, pGraphics, version, kBottom);
+    guiHelper.CreateShadows(plug, pGraphics, kShadowsId, kShadowsFn);
+    guiHelper.CreateLogoAnimation(plug, pGraphics, kLogoAnimId, kLogoAnimFn, kBottom);
+    guiHelper.CreatePlugNameBitmap(plug, pGraphics, kPlugNameId, kPlugNameFn, kBottom);
+    guiHelper.CreateHelpButton(plug, pGraphics, kHelpButtonId, kHelpButtonFn, kManualId, kManualFn, kBottom);
+    CreateExtraGUI(plug, pGraphics, &guiHelper);
+    guiHelper.AttachControls(pGraphics);
+  } catch (const std::bad_alloc&) {
+    // The controls the editor did not take are ours; it deletes the ones it took.
+    guiHelper.DeleteUnattached();
+    throw;
+  }
 
   plug->AttachGraphics(graphics.release());
 }

@@ -113,7 +113,11 @@ void IGraphics::AttachBackground(int id, const char* name) {
   IBitmap background = LoadIBitmap(id, name, 1);
   IControl* control = new IBitmapControl(mPlug, 0, 0, -1, &background, IChannelBlend::kBlendClobber);
   WDL_MutexLock plugLock(PlugLock());
-  if (!mControls.Insert(0, control)) delete control;
+  if (!mControls.Insert(0, control)) {
+    // An editor without its background would pass for a whole one.
+    delete control;
+    throw std::bad_alloc();
+  }
   IndexControlsByParam();
 }
 

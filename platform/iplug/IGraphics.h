@@ -128,7 +128,8 @@ class IGraphics {
   void PrepDraw();
 
   //--- Controls.
-  // The background goes to the back as control 0.
+  // The background goes to the back as control 0; when the list cannot grow,
+  // std::bad_alloc is thrown.
   void AttachBackground(int id, const char* name);
   // Appends the control (frontmost); answers its index, or -1 when the list could not grow.
   int AttachControl(IControl* pControl);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "platform/iplug/IGraphics.h"
@@ -135,6 +136,8 @@ bool IKnobMultiControl::Draw(IGraphics* pGraphics) {
 
 ITextControl::ITextControl(IPlugBase* plug, const IRECT* rect, const IText* text, const char* str)
     : IControl(plug, rect), mStr(str) {
+  // A text the string cannot hold would show as no text at all.
+  if (std::strcmp(mStr.Get(), str ? str : "") != 0) throw std::bad_alloc();
   mText = *text;
 }
 

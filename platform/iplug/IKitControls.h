@@ -102,6 +102,7 @@ class IKnobMultiControl : public IKnobControl {
 
 class ITextControl : public IControl {
  public:
+  // Throws std::bad_alloc when there is no memory to hold str.
   ITextControl(IPlugBase* plug, const IRECT* rect, const IText* text, const char* str = "");
   // The box is boxForWidth of the text's width, measured in pGraphics in
   // the text's style when the box is first asked for (drawing, hit tests,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "platform/iplug/IGraphics.h"
@@ -114,10 +115,12 @@ void IPlugBase::SetParameterFromGUI(int idx, double normalizedValue) {
 
 void IPlugBase::AttachGraphics(IGraphics* graphics) {
   if (!graphics) return;
+  // Ours from the call on: one whose surfaces cannot be made goes, outside the lock.
+  std::unique_ptr<IGraphics> owned(graphics);
   WDL_MutexLock lock(&mMutex);
   for (int i = 0; i < NParams(); ++i) graphics->SetParameterFromPlug(i, GetParam(i)->GetNormalized(), true);
   graphics->PrepDraw();
-  mGraphics = graphics;
+  mGraphics = owned.release();
 }
 
 void IPlugBase::SetLatency(int samples) { mLatency = samples; }

@@ -110,7 +110,8 @@ class IPlugBase {
   // An edit made in the editor: stores the value, tells the host, then the
   // plug-in; the lock is not held while the host is told.
   virtual void SetParameterFromGUI(int idx, double normalizedValue);
-  // The base owns the editor object from then on.
+  // The base owns the editor object from then on; when its draw surfaces
+  // cannot be made, it is deleted and std::bad_alloc thrown.
   virtual void AttachGraphics(IGraphics* graphics);
   // Asks the host to resize the editor's view.
   virtual void ResizeGraphics(int w, int h) = 0;

@@ -270,7 +270,7 @@ long RunCycle(Cycler& cycler, StepOf step, int nSteps, const char* const names[]
 }
 
 // How a sweep counts what a failed call left behind.
-enum class LeakCheck { kExact, kAtMost, kNone };
+enum class LeakCheck { kExact, kAtMost };
 
 // Fails each allocation of a step in turn, cycle(n) running a whole cycle with
 // the n-th failing; the first failure ends the sweep. A cycle with memory to
@@ -322,13 +322,8 @@ class HostileMemoryTest : public ::testing::TestWithParam<Case> {
   std::unique_ptr<PluginModule> mModule;
 };
 
-// Creation still leaks when it fails: the editor's description drops the
-// controls that its full lists cannot take.
-bool LeaksKnown(Step step) { return step == kCreate; }
-
 TEST_P(HostileMemoryTest, EveryFailedAllocationLeavesTheHostAndThePlugInWhole) {
-  SweepEveryAllocation([this](long n) { return Cycle(n); }, kStepNames[TheStep()],
-                       LeaksKnown(TheStep()) ? LeakCheck::kNone : LeakCheck::kExact);
+  SweepEveryAllocation([this](long n) { return Cycle(n); }, kStepNames[TheStep()], LeakCheck::kExact);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cycle, HostileMemoryTest,
