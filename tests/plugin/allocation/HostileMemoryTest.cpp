@@ -680,6 +680,40 @@ INSTANTIATE_TEST_SUITE_P(Editor, HostileMemoryEditorTest,
                          ::testing::Combine(::testing::ValuesIn(kAllEditorSteps), ::testing::Bool()),
                          [](const ::testing::TestParamInfo<EditorCase>& info) { return CaseName(kEditorStepNames, info.param); });
 
+// The first editor of the process, in a module loaded anew for each cycle:
+// attaching it starts the threads that decode its images.
+class HostileMemoryFirstEditorTest : public HostileMemoryEditorTest {
+ protected:
+  // The first font's configuration is read then, and fontconfig crashes when
+  // an allocation of its own, or of the XML parser it reads with, fails.
+  static void SetUpTestSuite() {
+    HostileMemoryEditorTest::SetUpTestSuite();
+    EXPECT_TRUE(SpareAllocationsOf("libfontconfig.so"));
+    EXPECT_TRUE(SpareAllocationsOf("libexpat.so"));
+  }
+
+  // Loaded for the cycle and unloaded after it, so that nothing of it stays
+  // but what it leaked.
+  long FreshCycle(long failAt) {
+    mModule.reset(new PluginModule());
+    EXPECT_TRUE(mModule->IsLoaded()) << mModule->Error();
+    const long attempts = mModule->IsLoaded() ? Cycle(failAt) : 0;
+    mModule.reset();
+    return attempts;
+  }
+
+  // The fixture's module would keep the library loaded.
+  void SetUp() override {}
+};
+
+TEST_P(HostileMemoryFirstEditorTest, EveryFailedAllocationLeavesTheEditorWorking) {
+  SweepEveryAllocation([this](long n) { return FreshCycle(n); }, kEditorStepNames[TheStep()], LeakCheck::kAtMost);
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstEditor, HostileMemoryFirstEditorTest,
+                         ::testing::Combine(::testing::Values(kAttached), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<EditorCase>& info) { return CaseName(kEditorStepNames, info.param); });
+
 TEST(AllocationFailureTest, FailsTheNthAllocationOfThisThread) {
   AllocationFailure fail(2);
   void* first = std::malloc(16);
