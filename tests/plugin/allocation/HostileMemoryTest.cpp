@@ -707,6 +707,12 @@ class HostileMemoryFirstEditorTest : public HostileMemoryEditorTest {
 };
 
 TEST_P(HostileMemoryFirstEditorTest, EveryFailedAllocationLeavesTheEditorWorking) {
+  // FreeType, when its allocations fail from one inside a glyph's load on,
+  // leaks and draws that face wrongly for good: its allocations never fail
+  // from here on (the row failing once runs first and fails them).
+  if (Persistent()) {
+    EXPECT_TRUE(SpareAllocationsOf("libfreetype.so"));
+  }
   SweepEveryAllocation([this](long n) { return FreshCycle(n); }, kEditorStepNames[TheStep()], LeakCheck::kAtMost);
 }
 
