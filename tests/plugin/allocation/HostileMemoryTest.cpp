@@ -8,6 +8,7 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -439,21 +440,24 @@ INSTANTIATE_TEST_SUITE_P(Module, HostileMemoryModuleTest,
                          [](const ::testing::TestParamInfo<ModuleCase>& info) { return CaseName(kModuleStepNames, info.param); });
 
 // The open editor, in a host window on the X server: attached, the first
-// draw of the run loop's timer and removed. (A drag is left out: how many
-// motion events a drag brings, and so what it allocates, depends on timing.)
-enum EditorStep { kAttached, kFirstDraw, kRemoved, kEditorSteps };
+// draw of the run loop's timer, a click on the gain's caption that opens its
+// value prompt, a drag of the knob and removed. The host's input reaches the
+// editor one event at a time, each handled before the next is sent, so that
+// none is merged with another and every run allocates alike.
+enum EditorStep { kAttached, kFirstDraw, kPrompt, kKnobDrag, kRemoved, kEditorSteps };
 
-const char* const kEditorStepNames[kEditorSteps] = {"Attached", "FirstDraw", "Removed"};
-const EditorStep kAllEditorSteps[] = {kAttached, kFirstDraw, kRemoved};
+const char* const kEditorStepNames[kEditorSteps] = {"Attached", "FirstDraw", "Prompt", "KnobDrag", "Removed"};
+const EditorStep kAllEditorSteps[] = {kAttached, kFirstDraw, kPrompt, kKnobDrag, kRemoved};
 
 // A run loop whose handlers the test calls itself, so that nothing of the
 // host allocates while the plug-in's allocations fail.
 class DirectRunLoop : public Linux::IRunLoop {
  public:
-  tresult PLUGIN_API registerEventHandler(Linux::IEventHandler* handler, Linux::FileDescriptor) override {
+  tresult PLUGIN_API registerEventHandler(Linux::IEventHandler* handler, Linux::FileDescriptor fd) override {
     if (!handler || mEvents) return kResultFalse;
     handler->addRef();
     mEvents = handler;
+    mFd = fd;
     return kResultTrue;
   }
   tresult PLUGIN_API unregisterEventHandler(Linux::IEventHandler* handler) override {
@@ -480,6 +484,12 @@ class DirectRunLoop : public Linux::IRunLoop {
     if (mTimer) mTimer->onTimer();
   }
   bool Registered() const { return mEvents && mTimer; }
+  // Waits (up to a second) for the connection to have something to read.
+  void WaitForEvents() {
+    if (!mEvents) return;
+    pollfd watched = {mFd, POLLIN, 0};
+    poll(&watched, 1, 1000);
+  }
 
   tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override {
     if (FUnknownPrivate::iidEqual(iid, Linux::IRunLoop::iid) || FUnknownPrivate::iidEqual(iid, FUnknown::iid)) {
@@ -496,6 +506,7 @@ class DirectRunLoop : public Linux::IRunLoop {
  private:
   Linux::IEventHandler* mEvents = nullptr;
   Linux::ITimerHandler* mTimer = nullptr;
+  int mFd = -1;
   uint32 mRefCount = 1;
 };
 
@@ -579,8 +590,14 @@ class EditorCycle {
 
   bool IsMade() const { return mView != nullptr; }
 
-  // The host makes nothing before these calls.
-  void Prepare(EditorStep) {}
+  // The pointer waits outside the editor, so that moving it in brings events;
+  // what the prompt will cover is read beforehand.
+  void Prepare(EditorStep step) {
+    if (step != kPrompt && step != kKnobDrag) return;
+    mWindow.MoveMouse(kAway, kAway);
+    Turn();
+    if (step == kPrompt) mUnprompted = CaptionRow();
+  }
 
   Answer Run(EditorStep step) {
     return Caught([&] { return Call(step); });
@@ -601,6 +618,26 @@ class EditorCycle {
   // The host's input is synced with the server; its events reach the editor's connection soon after.
   static void ServerCatchesUp() { usleep(10000); }
 
+  // Where the gain's caption and the knob lie in the editor, and a point outside it.
+  static constexpr int kCaptionLeft = 190, kCaptionRight = 265, kCaptionX = 215, kCaptionY = 157;
+  static constexpr int kKnobX = 227, kKnobY = 102, kAway = 700;
+
+  // A digest of the pixels across the middle of the caption.
+  unsigned CaptionRow() {
+    unsigned digest = 0;
+    for (int x = kCaptionLeft; x < kCaptionRight; ++x) digest = digest * 31 + mWindow.PixelAt(x, kCaptionY);
+    return digest;
+  }
+
+  // One input of the host, handled by the editor before the call returns.
+  template <class Input>
+  void Deliver(Input input) {
+    input();
+    mRunLoop.WaitForEvents();
+    mRunLoop.Turn();
+  }
+
+
   bool Call(EditorStep step) {
     switch (step) {
       case kAttached:
@@ -608,6 +645,23 @@ class EditorCycle {
         return mAttached && mRunLoop.Registered();
       case kFirstDraw:
         mRunLoop.Turn();
+        return true;
+      case kPrompt: {
+        // A click again lies apart from the first: no double click.
+        const int x = kCaptionX + 12 * mPromptClicks++;
+        Deliver([&] { mWindow.MoveMouse(x, kCaptionY); });
+        Deliver([&] { mWindow.Press(1); });
+        Deliver([&] { mWindow.Release(1); });
+        // The prompt's field covers the caption.
+        return CaptionRow() != mUnprompted;
+      }
+      case kKnobDrag:
+        Deliver([&] { mWindow.MoveMouse(kKnobX, kKnobY); });
+        Deliver([&] { mWindow.Press(1); });
+        for (int dy = 8; dy <= 40; dy += 8) {
+          Deliver([&] { mWindow.MoveMouse(kKnobX, kKnobY - dy); });
+        }
+        Deliver([&] { mWindow.Release(1); });
         return true;
       case kRemoved: {
         const bool removed = mView->removed() == kResultOk;
@@ -628,6 +682,8 @@ class EditorCycle {
   IEditController* mController = nullptr;
   IPlugView* mView = nullptr;
   bool mAttached = false;
+  int mPromptClicks = 0;
+  unsigned mUnprompted = 0;
 };
 
 using EditorCase = std::tuple<EditorStep, bool>;
@@ -646,12 +702,13 @@ class HostileMemoryEditorTest : public ::testing::TestWithParam<EditorCase> {
     if (!window.IsOpen() || !editor.IsMade()) return 0;
     return RunCycle(editor, TheStep(), kEditorSteps, kEditorStepNames, failAt, Persistent(),
                     [&](int s, const std::string& where) {
-                      if (s != kRemoved) return;
+                      if (s < kPrompt) return;
                       // What a failed draw skipped is drawn on a later tick.
                       editor.Turn();
                       const std::vector<unsigned> pixels = editor.Pixels();
-                      if (mDrawn.empty()) mDrawn = pixels;
-                      EXPECT_TRUE(pixels == mDrawn) << "the editor's window after " << where;
+                      if (mDrawn[s].empty()) mDrawn[s] = pixels;
+                      EXPECT_TRUE(pixels == mDrawn[s])
+                          << "the editor's window before " << kEditorStepNames[s] << ", after " << where;
                     });
   }
 
@@ -668,7 +725,8 @@ class HostileMemoryEditorTest : public ::testing::TestWithParam<EditorCase> {
   }
 
   std::unique_ptr<PluginModule> mModule;
-  std::vector<unsigned> mDrawn;  // the window of a cycle with memory to spare
+  // The window before each step, in a cycle with memory to spare.
+  std::vector<unsigned> mDrawn[kEditorSteps];
 };
 
 TEST_P(HostileMemoryEditorTest, EveryFailedAllocationLeavesTheEditorWorking) {
