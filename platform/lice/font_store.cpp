@@ -42,10 +42,10 @@ LiceFontStore& LiceFontStore::Get() {
 
 LiceFontStore::LiceFontStore() {
   KeepFontconfigLoaded();
-  // Without memory the store is not made, and the next call makes it again: one
-  // without FreeType would keep texts missing for good.
-  // FreeType fails to start only for want of memory (its answer then need not
-  // say so), and then may also start without some of its modules.
+  // Without memory the store is not made, and the next call makes it again:
+  // one without FreeType would keep texts missing for good. FreeType fails to
+  // start only for want of memory (its error then need not say so), and may
+  // start without some of its modules instead.
   if (FT_Init_FreeType(&mLibrary) != 0) throw std::bad_alloc();
   for (const char* module : kNeededModules) {
     if (!FT_Get_Module(mLibrary, module)) {
