@@ -637,7 +637,6 @@ class EditorCycle {
     mRunLoop.Turn();
   }
 
-
   bool Call(EditorStep step) {
     switch (step) {
       case kAttached:
