@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <system_error>
 
 #include "platform/lice/lice_bitmap.h"
@@ -71,9 +72,17 @@ IBitmapCache::Decoding::Decoding() {
       });
     } catch (const std::system_error&) {
       break;  // no thread to be had: those there are, or the caller, decode the rest
+    } catch (const std::bad_alloc&) {
+      break;  // nor memory for one (a thread that runs already must not be dropped)
     }
   }
-  if (mThreads.empty()) DecodeInTurn();
+  if (mThreads.empty()) {
+    try {
+      DecodeInTurn();
+    } catch (const std::bad_alloc&) {
+      // The rest decode when they are first drawn.
+    }
+  }
 }
 
 void IBitmapCache::Decoding::DecodeInTurn() {

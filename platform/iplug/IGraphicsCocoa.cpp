@@ -22,16 +22,6 @@
 
 namespace {
 
-// Without memory a draw stops part way: the whole editor is drawn again on a
-// later tick of the timer.
-void DrawOrRedrawLater(IGraphics* pGraphics, IRECT* pR) {
-  try {
-    pGraphics->Draw(pR);
-  } catch (const std::bad_alloc&) {
-    if (pGraphics->NControls() > 0) pGraphics->GetControl(0)->SetDirty(false);
-  }
-}
-
 // The desktop's double click: a second press within this time and distance
 // of the first (the defaults of the common toolkits; X itself keeps none).
 constexpr Time kDoubleClickMs = 400;
@@ -94,6 +84,14 @@ Cursor MakeEmptyCursor(Display* display, Window window) {
 }
 
 }  // namespace
+
+void IGraphicsCocoa_vMurrel_vst3::DrawOrRedrawLater(IGraphics* pGraphics, IRECT* pR) {
+  try {
+    pGraphics->Draw(pR);
+  } catch (const std::bad_alloc&) {
+    if (pGraphics->NControls() > 0) pGraphics->GetControl(0)->SetDirty(false);
+  }
+}
 
 class IGraphicsCocoa_vMurrel_vst3::HostCall {
  public:

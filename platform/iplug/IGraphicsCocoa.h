@@ -173,6 +173,10 @@ class IGraphicsCocoa_vMurrel_vst3 {
   // Keys the editor does not take go to the host's window, unless they came from it.
   void PassKeyToParent(union _XEvent* pEvent);
 
+  // Without memory a draw stops part way: the whole editor is drawn again on a
+  // later tick of the timer.
+  static void DrawOrRedrawLater(IGraphics* pGraphics, IRECT* pR);
+
   // Device pixels at device position (x, y); false when the window is gone.
   bool PutPixels(const LICE_pixel* pixels, int w, int h, int span, int x, int y);
 

@@ -6,6 +6,7 @@
 #include <X11/keysym.h>
 
 #include <cstdint>
+#include <new>
 
 #include "platform/iplug/IControl.h"
 #include "platform/iplug/IGraphics.h"
@@ -47,14 +48,21 @@ void IGraphicsCocoa_vMurrel_vst3::CreateTextEntry(IControl* pControl, const ITex
                                                   const IRECT* pTextRect, const char* str, IParam* pParam) {
   if (!pControl || !pText || !pTextRect || !pParam) return;
   if (mTextEntry) CloseTextEntry();
-  mTextEntry.reset(new ITextEntry(pControl, pParam, *pText, *pTextRect, str));
-  const IRECT& r = mTextEntry->GetRECT();
-  if (!mTextEntryBitmap.resize(r.W(), r.H())) {
+  // Without memory for it the prompt does not open; a click again opens it.
+  try {
+    mTextEntry.reset(new ITextEntry(pControl, pParam, *pText, *pTextRect, str));
+    const IRECT& r = mTextEntry->GetRECT();
+    if (!mTextEntryBitmap.resize(r.W(), r.H())) {
+      mTextEntry.reset();
+      return;
+    }
+    mTextEntry->Render(&mTextEntryBitmap);
+  } catch (const std::bad_alloc&) {
     mTextEntry.reset();
     return;
   }
   RequestFocus();
-  DrawTextEntry();
+  PutOverlay(&mTextEntryBitmap, &mTextEntryRetinaBuf, mTextEntry->GetRECT());
   XFlush(mDisplay);
 }
 
@@ -95,7 +103,7 @@ bool IGraphicsCocoa_vMurrel_vst3::OnTextEntryKey(unsigned long keysym, const cha
 void IGraphicsCocoa_vMurrel_vst3::CloseTextEntry() {
   IRECT under = mTextEntry->GetRECT();
   mTextEntry.reset();
-  if (mGraphics) mGraphics->Draw(&under);
+  if (mGraphics) DrawOrRedrawLater(mGraphics, &under);
   XFlush(mDisplay);
 }
 
@@ -158,7 +166,7 @@ void IGraphicsCocoa_vMurrel_vst3::ClosePopupMenu(int chosen) {
   // Taken out first: the owner may open another menu from inside.
   std::function<void(int)> onChosen = std::move(mOnMenuChosen);
   mOnMenuChosen = nullptr;
-  if (mGraphics) mGraphics->Draw(&under);
+  if (mGraphics) DrawOrRedrawLater(mGraphics, &under);
   XFlush(mDisplay);
   if (chosen >= 0 && onChosen) onChosen(chosen);
 }
@@ -201,7 +209,7 @@ void IGraphicsCocoa_vMurrel_vst3::DrawTooltip() {
 void IGraphicsCocoa_vMurrel_vst3::CloseTooltip() {
   IRECT under = mTooltip->GetRECT();
   mTooltip.reset();
-  if (mGraphics) mGraphics->Draw(&under);
+  if (mGraphics) DrawOrRedrawLater(mGraphics, &under);
   XFlush(mDisplay);
 }
 

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "platform/iplug/IControl.h"
 #include "platform/iplug/IParam.h"
@@ -40,6 +41,8 @@ ITextEntry::ITextEntry(IControl* pControl, IParam* pParam, const IText& text, co
       mText(text),
       mRECT(FieldRect(rect, text, pControl ? pControl->GetTextEntryLength() : 0)),
       mString(str ? str : "") {
+  // The string drops what it has no memory for: a prompt would open empty.
+  if (str && mString.GetLength() != static_cast<int>(std::strlen(str))) throw std::bad_alloc();
   OpenTextFont(&mFont, text);
 }
 

@@ -1,8 +1,13 @@
 #include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_MODULE_H
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
+#include <memory>
+#include <new>
 
 #include "platform/lice/lice_font_store.h"
 
@@ -15,6 +20,9 @@ constexpr const char kWineConfig[] =
     "<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">"
     "<fontconfig><dir>/usr/share/wine/fonts</dir>"
     "<cachedir prefix=\"xdg\">fontconfig</cachedir><cachedir>/var/cache/fontconfig</cachedir></fontconfig>";
+
+// What the editor's TrueType texts are read, hinted and drawn with.
+constexpr const char* kNeededModules[] = {"sfnt", "truetype", "autofitter", "smooth"};
 
 // fontconfig keeps caches for the life of the process and frees them only in
 // FcFini, which a plug-in must not call (the host shares the library). When
@@ -34,7 +42,17 @@ LiceFontStore& LiceFontStore::Get() {
 
 LiceFontStore::LiceFontStore() {
   KeepFontconfigLoaded();
-  if (FT_Init_FreeType(&mLibrary) != 0) mLibrary = nullptr;
+  // Without memory the store is not made, and the next call makes it again:
+  // one without FreeType would keep texts missing for good. FreeType fails to
+  // start only for want of memory (its error then need not say so), and may
+  // start without some of its modules instead.
+  if (FT_Init_FreeType(&mLibrary) != 0) throw std::bad_alloc();
+  for (const char* module : kNeededModules) {
+    if (!FT_Get_Module(mLibrary, module)) {
+      FT_Done_FreeType(mLibrary);
+      throw std::bad_alloc();
+    }
+  }
   mWineConfig = FcConfigCreate();
   if (mWineConfig && (!FcConfigParseAndLoadFromMemory(mWineConfig, reinterpret_cast<const FcChar8*>(kWineConfig), FcFalse) ||
                       !FcConfigBuildFonts(mWineConfig))) {
@@ -64,14 +82,18 @@ FT_Face LiceFontStore::OpenFace(const std::string& path, int index) {
   if (found != mFaces.end()) return found->second;
   // Read whole rather than mapped by FreeType: a file that someone
   // overwrites in place while it is mapped ends the host with SIGBUS.
+  errno = 0;
   std::ifstream in(path, std::ios::binary | std::ios::ate);
+  // A face not read for want of memory is no missing face: the next font would be taken for good.
+  if (!in && errno == ENOMEM) throw std::bad_alloc();
   std::vector<FT_Byte> bytes(in ? static_cast<size_t>(std::max<std::streamoff>(0, in.tellg())) : 0);
   in.seekg(0);
   if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) bytes.clear();
   FT_Face face = nullptr;
-  if (!mLibrary || bytes.empty() ||
-      FT_New_Memory_Face(mLibrary, bytes.data(), static_cast<FT_Long>(bytes.size()), index, &face) != 0)
-    return nullptr;
+  if (!mLibrary || bytes.empty()) return nullptr;
+  const FT_Error error = FT_New_Memory_Face(mLibrary, bytes.data(), static_cast<FT_Long>(bytes.size()), index, &face);
+  if (error == FT_Err_Out_Of_Memory) throw std::bad_alloc();
+  if (error != 0) return nullptr;
   if (!FT_IS_SCALABLE(face)) {
     FT_Done_Face(face);
     return nullptr;
@@ -114,7 +136,9 @@ bool HasFamily(FcPattern* font, const char* family) {
 bool LiceFontStore::FindIn(FcConfig* config, const char* family, bool bold, bool italic, bool familyOnly,
                            LiceFontMatch* out) {
   if (!config) return false;
-  FcPattern* pattern = FcPatternCreate();
+  // Freed however the search ends: opening the face throws when memory runs out.
+  std::unique_ptr<FcPattern, void (*)(FcPattern*)> owned(FcPatternCreate(), FcPatternDestroy);
+  FcPattern* pattern = owned.get();
   if (!pattern) return false;
   if (family && *family) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
   FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
@@ -124,15 +148,14 @@ bool LiceFontStore::FindIn(FcConfig* config, const char* family, bool bold, bool
   FcResult result = FcResultNoMatch;
   // Sorted rather than the single best match: the best may be a bitmap font
   // (Wine's folder holds some), which we skip for the next scalable one.
-  FcFontSet* fonts = FcFontSort(config, pattern, FcTrue, nullptr, &result);
+  std::unique_ptr<FcFontSet, void (*)(FcFontSet*)> fonts(FcFontSort(config, pattern, FcTrue, nullptr, &result),
+                                                         FcFontSetDestroy);
   bool found = false;
   for (int i = 0; fonts && i < fonts->nfont && !found; ++i) {
-    FcPattern* font = FcFontRenderPrepare(config, pattern, fonts->fonts[i]);
-    if (!font) continue;
-    if (familyOnly && !HasFamily(font, family)) {
-      FcPatternDestroy(font);
-      continue;
-    }
+    std::unique_ptr<FcPattern, void (*)(FcPattern*)> prepared(
+        FcFontRenderPrepare(config, pattern, fonts->fonts[i]), FcPatternDestroy);
+    FcPattern* font = prepared.get();
+    if (!font || (familyOnly && !HasFamily(font, family))) continue;
     FcChar8* file = nullptr;
     int index = 0, slant = FC_SLANT_ROMAN;
     FcBool scalable = FcFalse, embolden = FcFalse;
@@ -151,9 +174,6 @@ bool LiceFontStore::FindIn(FcConfig* config, const char* family, bool bold, bool
         found = true;
       }
     }
-    FcPatternDestroy(font);
   }
-  if (fonts) FcFontSetDestroy(fonts);
-  FcPatternDestroy(pattern);
   return found;
 }

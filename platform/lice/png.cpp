@@ -72,19 +72,24 @@ class PNGFileBitmap : public LICE_IBitmap {
   bool resize(int width, int height) override { return Pixels().resize(width, height); }
 
  private:
+  // Not std::call_once: an exception (bad_alloc) out of pthread_once makes the
+  // C library load its unwinder, and it aborts when memory for that is short.
   LICE_IBitmap& Pixels() {
-    std::call_once(mDecodeOnce, [this] {
-      mPixels.reset(LICE_LoadPNG(mPath.c_str()));
-      if (!mPixels) mPixels = std::make_unique<LICE_MemBitmap>();
-      mDecoded.store(true, std::memory_order_release);
-    });
+    if (!mDecoded.load(std::memory_order_acquire)) {
+      std::lock_guard<std::mutex> lock(mDecodeMutex);
+      if (!mDecoded.load(std::memory_order_relaxed)) {
+        mPixels.reset(LICE_LoadPNG(mPath.c_str()));
+        if (!mPixels) mPixels = std::make_unique<LICE_MemBitmap>();
+        mDecoded.store(true, std::memory_order_release);
+      }
+    }
     return *mPixels;
   }
 
   std::string mPath;
   int mWidth;
   int mHeight;
-  std::once_flag mDecodeOnce;
+  std::mutex mDecodeMutex;
   std::unique_ptr<LICE_IBitmap> mPixels;
   std::atomic<bool> mDecoded{false};
 };

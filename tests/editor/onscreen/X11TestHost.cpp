@@ -211,6 +211,15 @@ void X11TestHost::Pump(int milliseconds) {
   }
 }
 
+unsigned X11TestHost::PixelAt(int x, int y) {
+  Sync();
+  XImage* image = XGetImage(mDisplay, mParent, x, y, 1, 1, AllPlanes, ZPixmap);
+  if (!image) return 0;
+  const unsigned pixel = static_cast<unsigned>(XGetPixel(image, 0, 0)) & 0xFFFFFFu;
+  XDestroyImage(image);
+  return pixel;
+}
+
 std::vector<unsigned> X11TestHost::ReadPixels(int x, int y, int width, int height) {
   std::vector<unsigned> pixels;
   Sync();

@@ -100,6 +100,8 @@ class X11TestHost {
   void Pump(int milliseconds);
   // 0x00RRGGBB pixels of the parent window's area, row by row.
   std::vector<unsigned> ReadPixels(int x, int y, int width, int height);
+  // One of them, read without an allocation outside the X library.
+  unsigned PixelAt(int x, int y);
   // The same area as an opaque PNG file, for people to look at; false when it cannot be written.
   bool WritePNG(const char* path, int x, int y, int width, int height);
   // The first child window of the parent (the plug-in's view), or 0.

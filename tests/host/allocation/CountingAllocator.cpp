@@ -93,6 +93,12 @@ int AddSpared(dl_phdr_info* info, size_t, void* data) {
   return 0;
 }
 
+// A failed allocation sets errno, as the C library's does.
+void* OutOfMemory() {
+  errno = ENOMEM;
+  return nullptr;
+}
+
 void* Counted(void* ptr) {
   if (ptr) gLiveBlocks.fetch_add(1, std::memory_order_relaxed);
   return ptr;
@@ -134,18 +140,18 @@ long LiveBlocks() { return gLiveBlocks.load(std::memory_order_relaxed); }
 extern "C" {
 
 void* malloc(size_t size) {
-  if (cvmtest::CountAllocation(__builtin_return_address(0))) return nullptr;
+  if (cvmtest::CountAllocation(__builtin_return_address(0))) return cvmtest::OutOfMemory();
   return cvmtest::Counted(__libc_malloc(size));
 }
 
 void* calloc(size_t count, size_t size) {
-  if (cvmtest::CountAllocation(__builtin_return_address(0))) return nullptr;
+  if (cvmtest::CountAllocation(__builtin_return_address(0))) return cvmtest::OutOfMemory();
   return cvmtest::Counted(__libc_calloc(count, size));
 }
 
 void* realloc(void* ptr, size_t size) {
   // A failed realloc leaves the block as it was.
-  if (cvmtest::CountAllocation(__builtin_return_address(0))) return nullptr;
+  if (cvmtest::CountAllocation(__builtin_return_address(0))) return cvmtest::OutOfMemory();
   void* grown = __libc_realloc(ptr, size);
   if (!ptr) return cvmtest::Counted(grown);
   // The C library frees the block for a size of 0.
@@ -159,12 +165,12 @@ void free(void* ptr) {
 }
 
 void* memalign(size_t alignment, size_t size) {
-  if (cvmtest::CountAllocation(__builtin_return_address(0))) return nullptr;
+  if (cvmtest::CountAllocation(__builtin_return_address(0))) return cvmtest::OutOfMemory();
   return cvmtest::Counted(__libc_memalign(alignment, size));
 }
 
 void* aligned_alloc(size_t alignment, size_t size) {
-  if (cvmtest::CountAllocation(__builtin_return_address(0))) return nullptr;
+  if (cvmtest::CountAllocation(__builtin_return_address(0))) return cvmtest::OutOfMemory();
   return cvmtest::Counted(__libc_memalign(alignment, size));
 }
 

@@ -8,6 +8,7 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -434,21 +435,24 @@ INSTANTIATE_TEST_SUITE_P(Module, HostileMemoryModuleTest,
                          [](const ::testing::TestParamInfo<ModuleCase>& info) { return CaseName(kModuleStepNames, info.param); });
 
 // The open editor, in a host window on the X server: attached, the first
-// draw of the run loop's timer and removed. (A drag is left out: how many
-// motion events a drag brings, and so what it allocates, depends on timing.)
-enum EditorStep { kAttached, kFirstDraw, kRemoved, kEditorSteps };
+// draw of the run loop's timer, a click on the gain's caption that opens its
+// value prompt, a drag of the knob and removed. The host's input reaches the
+// editor one event at a time, each handled before the next is sent, so that
+// none is merged with another and every run allocates alike.
+enum EditorStep { kAttached, kFirstDraw, kPrompt, kKnobDrag, kRemoved, kEditorSteps };
 
-const char* const kEditorStepNames[kEditorSteps] = {"Attached", "FirstDraw", "Removed"};
-const EditorStep kAllEditorSteps[] = {kAttached, kFirstDraw, kRemoved};
+const char* const kEditorStepNames[kEditorSteps] = {"Attached", "FirstDraw", "Prompt", "KnobDrag", "Removed"};
+const EditorStep kAllEditorSteps[] = {kAttached, kFirstDraw, kPrompt, kKnobDrag, kRemoved};
 
 // A run loop whose handlers the test calls itself, so that nothing of the
 // host allocates while the plug-in's allocations fail.
 class DirectRunLoop : public Linux::IRunLoop {
  public:
-  tresult PLUGIN_API registerEventHandler(Linux::IEventHandler* handler, Linux::FileDescriptor) override {
+  tresult PLUGIN_API registerEventHandler(Linux::IEventHandler* handler, Linux::FileDescriptor fd) override {
     if (!handler || mEvents) return kResultFalse;
     handler->addRef();
     mEvents = handler;
+    mFd = fd;
     return kResultTrue;
   }
   tresult PLUGIN_API unregisterEventHandler(Linux::IEventHandler* handler) override {
@@ -475,6 +479,12 @@ class DirectRunLoop : public Linux::IRunLoop {
     if (mTimer) mTimer->onTimer();
   }
   bool Registered() const { return mEvents && mTimer; }
+  // Waits (up to a second) for the connection to have something to read.
+  void WaitForEvents() {
+    if (!mEvents) return;
+    pollfd watched = {mFd, POLLIN, 0};
+    poll(&watched, 1, 1000);
+  }
 
   tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override {
     if (FUnknownPrivate::iidEqual(iid, Linux::IRunLoop::iid) || FUnknownPrivate::iidEqual(iid, FUnknown::iid)) {
@@ -491,6 +501,7 @@ class DirectRunLoop : public Linux::IRunLoop {
  private:
   Linux::IEventHandler* mEvents = nullptr;
   Linux::ITimerHandler* mTimer = nullptr;
+  int mFd = -1;
   uint32 mRefCount = 1;
 };
 
@@ -574,8 +585,14 @@ class EditorCycle {
 
   bool IsMade() const { return mView != nullptr; }
 
-  // The host makes nothing before these calls.
-  void Prepare(EditorStep) {}
+  // The pointer waits outside the editor, so that moving it in brings events;
+  // what the prompt will cover is read beforehand.
+  void Prepare(EditorStep step) {
+    if (step != kPrompt && step != kKnobDrag) return;
+    mWindow.MoveMouse(kAway, kAway);
+    Turn();
+    if (step == kPrompt) mUnprompted = CaptionRow();
+  }
 
   Answer Run(EditorStep step) {
     return Caught([&] { return Call(step); });
@@ -596,6 +613,25 @@ class EditorCycle {
   // The host's input is synced with the server; its events reach the editor's connection soon after.
   static void ServerCatchesUp() { usleep(10000); }
 
+  // Where the gain's caption and the knob lie in the editor, and a point outside it.
+  static constexpr int kCaptionLeft = 190, kCaptionRight = 265, kCaptionX = 215, kCaptionY = 157;
+  static constexpr int kKnobX = 227, kKnobY = 102, kAway = 700;
+
+  // A digest of the pixels across the middle of the caption.
+  unsigned CaptionRow() {
+    unsigned digest = 0;
+    for (int x = kCaptionLeft; x < kCaptionRight; ++x) digest = digest * 31 + mWindow.PixelAt(x, kCaptionY);
+    return digest;
+  }
+
+  // One input of the host, handled by the editor before the call returns.
+  template <class Input>
+  void Deliver(Input input) {
+    input();
+    mRunLoop.WaitForEvents();
+    mRunLoop.Turn();
+  }
+
   bool Call(EditorStep step) {
     switch (step) {
       case kAttached:
@@ -603,6 +639,23 @@ class EditorCycle {
         return mAttached && mRunLoop.Registered();
       case kFirstDraw:
         mRunLoop.Turn();
+        return true;
+      case kPrompt: {
+        // A click again lies apart from the first: no double click.
+        const int x = kCaptionX + 12 * mPromptClicks++;
+        Deliver([&] { mWindow.MoveMouse(x, kCaptionY); });
+        Deliver([&] { mWindow.Press(1); });
+        Deliver([&] { mWindow.Release(1); });
+        // The prompt's field covers the caption.
+        return CaptionRow() != mUnprompted;
+      }
+      case kKnobDrag:
+        Deliver([&] { mWindow.MoveMouse(kKnobX, kKnobY); });
+        Deliver([&] { mWindow.Press(1); });
+        for (int dy = 8; dy <= 40; dy += 8) {
+          Deliver([&] { mWindow.MoveMouse(kKnobX, kKnobY - dy); });
+        }
+        Deliver([&] { mWindow.Release(1); });
         return true;
       case kRemoved: {
         const bool removed = mView->removed() == kResultOk;
@@ -623,6 +676,8 @@ class EditorCycle {
   IEditController* mController = nullptr;
   IPlugView* mView = nullptr;
   bool mAttached = false;
+  int mPromptClicks = 0;
+  unsigned mUnprompted = 0;
 };
 
 using EditorCase = std::tuple<EditorStep, bool>;
@@ -641,12 +696,13 @@ class HostileMemoryEditorTest : public ::testing::TestWithParam<EditorCase> {
     if (!window.IsOpen() || !editor.IsMade()) return 0;
     return RunCycle(editor, TheStep(), kEditorSteps, kEditorStepNames, failAt, Persistent(),
                     [&](int s, const std::string& where) {
-                      if (s != kRemoved) return;
+                      if (s < kPrompt) return;
                       // What a failed draw skipped is drawn on a later tick.
                       editor.Turn();
                       const std::vector<unsigned> pixels = editor.Pixels();
-                      if (mDrawn.empty()) mDrawn = pixels;
-                      EXPECT_TRUE(pixels == mDrawn) << "the editor's window after " << where;
+                      if (mDrawn[s].empty()) mDrawn[s] = pixels;
+                      EXPECT_TRUE(pixels == mDrawn[s])
+                          << "the editor's window before " << kEditorStepNames[s] << ", after " << where;
                     });
   }
 
@@ -663,7 +719,8 @@ class HostileMemoryEditorTest : public ::testing::TestWithParam<EditorCase> {
   }
 
   std::unique_ptr<PluginModule> mModule;
-  std::vector<unsigned> mDrawn;  // the window of a cycle with memory to spare
+  // The window before each step, in a cycle with memory to spare.
+  std::vector<unsigned> mDrawn[kEditorSteps];
 };
 
 TEST_P(HostileMemoryEditorTest, EveryFailedAllocationLeavesTheEditorWorking) {
@@ -673,6 +730,46 @@ TEST_P(HostileMemoryEditorTest, EveryFailedAllocationLeavesTheEditorWorking) {
 
 INSTANTIATE_TEST_SUITE_P(Editor, HostileMemoryEditorTest,
                          ::testing::Combine(::testing::ValuesIn(kAllEditorSteps), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<EditorCase>& info) { return CaseName(kEditorStepNames, info.param); });
+
+// The first editor of the process, in a module loaded anew for each cycle:
+// attaching it starts the threads that decode its images.
+class HostileMemoryFirstEditorTest : public HostileMemoryEditorTest {
+ protected:
+  // The first font's configuration is read then, and fontconfig crashes when
+  // an allocation of its own, or of the XML parser it reads with, fails.
+  static void SetUpTestSuite() {
+    HostileMemoryEditorTest::SetUpTestSuite();
+    EXPECT_TRUE(SpareAllocationsOf("libfontconfig.so"));
+    EXPECT_TRUE(SpareAllocationsOf("libexpat.so"));
+  }
+
+  // Loaded for the cycle and unloaded after it, so that nothing of it stays
+  // but what it leaked.
+  long FreshCycle(long failAt) {
+    mModule.reset(new PluginModule());
+    EXPECT_TRUE(mModule->IsLoaded()) << mModule->Error();
+    const long attempts = mModule->IsLoaded() ? Cycle(failAt) : 0;
+    mModule.reset();
+    return attempts;
+  }
+
+  // The fixture's module would keep the library loaded.
+  void SetUp() override {}
+};
+
+TEST_P(HostileMemoryFirstEditorTest, EveryFailedAllocationLeavesTheEditorWorking) {
+  // FreeType, when its allocations fail from one inside a glyph's load on,
+  // leaks and draws that face wrongly for good: its allocations never fail
+  // from here on (the row failing once runs first and fails them).
+  if (Persistent()) {
+    EXPECT_TRUE(SpareAllocationsOf("libfreetype.so"));
+  }
+  SweepEveryAllocation([this](long n) { return FreshCycle(n); }, kEditorStepNames[TheStep()], LeakCheck::kAtMost);
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstEditor, HostileMemoryFirstEditorTest,
+                         ::testing::Combine(::testing::Values(kAttached), ::testing::Bool()),
                          [](const ::testing::TestParamInfo<EditorCase>& info) { return CaseName(kEditorStepNames, info.param); });
 
 TEST(AllocationFailureTest, FailsTheNthAllocationOfThisThread) {
