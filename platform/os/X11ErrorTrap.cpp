@@ -6,14 +6,18 @@ namespace {
 
 int gTrappedErrors = 0;
 
-// Traps open on this thread. The handler is the whole process's: the errors
-// of another thread's connection (the host's, another plug-in's) come to it
-// too, on that thread, and go on to the handler they would have reached.
-thread_local int tTraps = 0;
+// The handler is the whole process's: the errors of other connections (the
+// host's, another plug-in's, on any thread) come to it too, and go on to the
+// handler they would have reached. The open traps (the editor's thread only)
+// count those of the connection the outermost one was opened on. No
+// thread_local: in a library the host loads, its first use on a thread
+// allocates, and the C library aborts when that finds no memory.
+int gOpenTraps = 0;
+std::atomic<Display*> gTrappedDisplay{nullptr};
 std::atomic<int (*)(Display*, XErrorEvent*)> gOutsideHandler{nullptr};
 
 int CountError(Display* display, XErrorEvent* error) {
-  if (tTraps == 0) {
+  if (display != gTrappedDisplay.load()) {
     int (*const outside)(Display*, XErrorEvent*) = gOutsideHandler;
     return outside ? outside(display, error) : 0;
   }
@@ -35,13 +39,16 @@ X11ErrorTrap::X11ErrorTrap(Display* display) : mDisplay(display), mErrorsBefore(
   // Answers to earlier requests must not land in our handler.
   XSync(mDisplay, False);
   mPrevious = XSetErrorHandler(CountError);
-  if (tTraps++ == 0) gOutsideHandler = mPrevious;
+  if (gOpenTraps++ == 0) {
+    gOutsideHandler = mPrevious;
+    gTrappedDisplay = mDisplay;
+  }
 }
 
 X11ErrorTrap::~X11ErrorTrap() {
   XSync(mDisplay, False);
   XSetErrorHandler(mPrevious);
-  --tTraps;
+  if (--gOpenTraps == 0) gTrappedDisplay = nullptr;
 }
 
 bool X11ErrorTrap::Ok() {

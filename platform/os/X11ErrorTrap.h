@@ -4,8 +4,8 @@
 // parent window that the host already destroyed, focus on a window that is not
 // viewable) run inside a trap: errors are counted instead, and the handler
 // that was installed before is put back. Main thread only, like all X calls
-// of the editor; errors that reach the handler on another thread, from a
-// connection of the host's or of another plug-in, go to the one before.
+// of the editor; errors of any other connection (the host's, another
+// plug-in's, on any thread) go to the handler before.
 
 #include <X11/Xlib.h>
 
