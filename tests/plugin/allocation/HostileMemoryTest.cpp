@@ -477,9 +477,12 @@ class DirectRunLoop : public Linux::IRunLoop {
     handler->release();
     return kResultTrue;
   }
+  void HandleEvents() {
+    if (mEvents) mEvents->onFDIsSet(0);
+  }
   // The connection's events, then one tick of the timer.
   void Turn() {
-    if (mEvents) mEvents->onFDIsSet(0);
+    HandleEvents();
     if (mTimer) mTimer->onTimer();
   }
   bool Registered() const { return mEvents && mTimer; }
@@ -628,12 +631,17 @@ class EditorCycle {
     return digest;
   }
 
-  // One input of the host, handled by the editor before the call returns.
+  // One input of the host, handled by the editor before the call returns,
+  // and then a tick of the timer unless told otherwise.
   template <class Input>
-  void Deliver(Input input) {
+  void Deliver(Input input, bool tick = true) {
     input();
     mRunLoop.WaitForEvents();
-    mRunLoop.Turn();
+    if (tick) {
+      mRunLoop.Turn();
+    } else {
+      mRunLoop.HandleEvents();
+    }
   }
 
   bool Call(EditorStep step) {
@@ -647,9 +655,12 @@ class EditorCycle {
       case kPrompt: {
         // A click again lies apart from the first: no double click.
         const int x = kCaptionX + 12 * mPromptClicks++;
-        Deliver([&] { mWindow.MoveMouse(x, kCaptionY); });
-        Deliver([&] { mWindow.Press(1); });
-        Deliver([&] { mWindow.Release(1); });
+        // No tick: the prompt is on screen as it opens, and what a tick then
+        // draws (the caption beneath) depends on when the events arrived, so
+        // two cycles would not count alike.
+        Deliver([&] { mWindow.MoveMouse(x, kCaptionY); }, false);
+        Deliver([&] { mWindow.Press(1); }, false);
+        Deliver([&] { mWindow.Release(1); }, false);
         // The prompt's field covers the caption.
         return CaptionRow() != mUnprompted;
       }
