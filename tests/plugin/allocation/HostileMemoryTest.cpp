@@ -442,11 +442,7 @@ INSTANTIATE_TEST_SUITE_P(Module, HostileMemoryModuleTest,
 enum EditorStep { kAttached, kFirstDraw, kPrompt, kKnobDrag, kRemoved, kEditorSteps };
 
 const char* const kEditorStepNames[kEditorSteps] = {"Attached", "FirstDraw", "Prompt", "KnobDrag", "Removed"};
-// The steps whose allocations are failed in turn. The knob drag runs in every
-// cycle but is not swept: in a process of its own (as ctest runs each row),
-// one of its timer ticks now and then draws more than the others, so two
-// cycles with memory to spare do not count alike.
-const EditorStep kSweptEditorSteps[] = {kAttached, kFirstDraw, kPrompt, kRemoved};
+const EditorStep kAllEditorSteps[] = {kAttached, kFirstDraw, kPrompt, kKnobDrag, kRemoved};
 
 // A run loop whose handlers the test calls itself, so that nothing of the
 // host allocates while the plug-in's allocations fail.
@@ -631,17 +627,15 @@ class EditorCycle {
     return digest;
   }
 
-  // One input of the host, handled by the editor before the call returns,
-  // and then a tick of the timer unless told otherwise.
+  // One input of the host, handled by the editor before the call returns. No
+  // tick of the timer: what a tick draws then depends on when the events
+  // arrived, so two cycles would not count alike. The prompt is on screen as
+  // it opens, and a drag's edits are made as its events are handled.
   template <class Input>
-  void Deliver(Input input, bool tick = true) {
+  void Deliver(Input input) {
     input();
     mRunLoop.WaitForEvents();
-    if (tick) {
-      mRunLoop.Turn();
-    } else {
-      mRunLoop.HandleEvents();
-    }
+    mRunLoop.HandleEvents();
   }
 
   bool Call(EditorStep step) {
@@ -655,12 +649,9 @@ class EditorCycle {
       case kPrompt: {
         // A click again lies apart from the first: no double click.
         const int x = kCaptionX + 12 * mPromptClicks++;
-        // No tick: the prompt is on screen as it opens, and what a tick then
-        // draws (the caption beneath) depends on when the events arrived, so
-        // two cycles would not count alike.
-        Deliver([&] { mWindow.MoveMouse(x, kCaptionY); }, false);
-        Deliver([&] { mWindow.Press(1); }, false);
-        Deliver([&] { mWindow.Release(1); }, false);
+        Deliver([&] { mWindow.MoveMouse(x, kCaptionY); });
+        Deliver([&] { mWindow.Press(1); });
+        Deliver([&] { mWindow.Release(1); });
         // The prompt's field covers the caption.
         return CaptionRow() != mUnprompted;
       }
@@ -744,7 +735,7 @@ TEST_P(HostileMemoryEditorTest, EveryFailedAllocationLeavesTheEditorWorking) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Editor, HostileMemoryEditorTest,
-                         ::testing::Combine(::testing::ValuesIn(kSweptEditorSteps), ::testing::Bool()),
+                         ::testing::Combine(::testing::ValuesIn(kAllEditorSteps), ::testing::Bool()),
                          [](const ::testing::TestParamInfo<EditorCase>& info) { return CaseName(kEditorStepNames, info.param); });
 
 // The first editor of the process, in a module loaded anew for each cycle:
