@@ -29,6 +29,7 @@
 #include "tests/editor/onscreen/X11TestHost.h"
 #include "tests/host/ComponentHandler.h"
 #include "tests/host/HostApplication.h"
+#include "tests/host/HostUnknown.h"
 #include "tests/host/PluginModule.h"
 #include "tests/host/ProcessBlock.h"
 #include "tests/host/allocation/CountingAllocator.h"
@@ -446,7 +447,7 @@ const EditorStep kAllEditorSteps[] = {kAttached, kFirstDraw, kPrompt, kKnobDrag,
 
 // A run loop whose handlers the test calls itself, so that nothing of the
 // host allocates while the plug-in's allocations fail.
-class DirectRunLoop : public Linux::IRunLoop {
+class DirectRunLoop : public Uncounted<Linux::IRunLoop> {
  public:
   tresult PLUGIN_API registerEventHandler(Linux::IEventHandler* handler, Linux::FileDescriptor fd) override {
     if (!handler || mEvents) return kResultFalse;
@@ -489,68 +490,33 @@ class DirectRunLoop : public Linux::IRunLoop {
     poll(&watched, 1, 1000);
   }
 
-  tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override {
-    if (FUnknownPrivate::iidEqual(iid, Linux::IRunLoop::iid) || FUnknownPrivate::iidEqual(iid, FUnknown::iid)) {
-      addRef();
-      *obj = this;
-      return kResultOk;
-    }
-    *obj = nullptr;
-    return kNoInterface;
-  }
-  uint32 PLUGIN_API addRef() override { return ++mRefCount; }
-  uint32 PLUGIN_API release() override { return --mRefCount; }
-
  private:
   Linux::IEventHandler* mEvents = nullptr;
   Linux::ITimerHandler* mTimer = nullptr;
   int mFd = -1;
-  uint32 mRefCount = 1;
 };
 
-class DirectFrame : public IPlugFrame {
+class DirectFrame : public Uncounted<IPlugFrame> {
  public:
   explicit DirectFrame(DirectRunLoop* runLoop) : mRunLoop(runLoop) {}
   tresult PLUGIN_API resizeView(IPlugView*, ViewRect*) override { return kResultFalse; }
+  // The run loop is asked of the frame.
   tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override {
     if (FUnknownPrivate::iidEqual(iid, Linux::IRunLoop::iid)) return mRunLoop->queryInterface(iid, obj);
-    if (FUnknownPrivate::iidEqual(iid, IPlugFrame::iid) || FUnknownPrivate::iidEqual(iid, FUnknown::iid)) {
-      addRef();
-      *obj = this;
-      return kResultOk;
-    }
-    *obj = nullptr;
-    return kNoInterface;
+    return Uncounted<IPlugFrame>::queryInterface(iid, obj);
   }
-  uint32 PLUGIN_API addRef() override { return ++mRefCount; }
-  uint32 PLUGIN_API release() override { return --mRefCount; }
 
  private:
   DirectRunLoop* mRunLoop;
-  uint32 mRefCount = 1;
 };
 
 // A handler that allocates nothing (a recording one would fail with the plug-in).
-class QuietHandler : public IComponentHandler {
+class QuietHandler : public Uncounted<IComponentHandler> {
  public:
   tresult PLUGIN_API beginEdit(ParamID) override { return kResultOk; }
   tresult PLUGIN_API performEdit(ParamID, ParamValue) override { return kResultOk; }
   tresult PLUGIN_API endEdit(ParamID) override { return kResultOk; }
   tresult PLUGIN_API restartComponent(int32) override { return kResultOk; }
-  tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override {
-    if (FUnknownPrivate::iidEqual(iid, IComponentHandler::iid) || FUnknownPrivate::iidEqual(iid, FUnknown::iid)) {
-      addRef();
-      *obj = this;
-      return kResultOk;
-    }
-    *obj = nullptr;
-    return kNoInterface;
-  }
-  uint32 PLUGIN_API addRef() override { return ++mRefCount; }
-  uint32 PLUGIN_API release() override { return --mRefCount; }
-
- private:
-  uint32 mRefCount = 1;
 };
 
 class EditorCycle {
