@@ -1,7 +1,5 @@
 #include "plugin/Murrel.h"
 
-#include <emmintrin.h>
-
 #include <cstdint>
 #include <type_traits>
 
@@ -10,6 +8,7 @@
 #include "plugin/MurrelIdentity.h"
 #include "plugin/PlugIO.h"
 #include "signal/ParamSmoother.h"
+#include "signal/SampleScaling.h"
 
 namespace {
 
@@ -62,36 +61,6 @@ void Murrel::OnParamChange(int paramIdx) {
 }
 
 namespace {
-
-// dst[i] = src[i] times the gain over [from, to), in double, rounded once.
-template <class Sample>
-void ScaleSamples(const Sample* src, Sample* dst, int from, int to, double gain) {
-  for (int i = from; i < to; ++i) dst[i] = static_cast<Sample>(src[i] * gain);
-}
-
-// The same samples, written out: the compiler's vector loop passes half of
-// each load through the stack, and that reload waits on an output store
-// whenever the two share their place within a page, which made a block cost
-// up to half as much again depending only on where the host's buffers lie.
-template <>
-void ScaleSamples(const float* src, float* dst, int from, int to, double gain) {
-  const __m128d g = _mm_set1_pd(gain);
-  const auto widened = [](const float* p) {
-    return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
-  };
-  const auto scaled = [&](const float* p) {
-    return _mm_movelh_ps(_mm_cvtpd_ps(_mm_mul_pd(widened(p), g)), _mm_cvtpd_ps(_mm_mul_pd(widened(p + 2), g)));
-  };
-  int i = from;
-  for (; i + 8 <= to; i += 8) {
-    // Both halves are read before either is written: in place stays exact.
-    const __m128 first = scaled(src + i);
-    const __m128 second = scaled(src + i + 4);
-    _mm_storeu_ps(dst + i, first);
-    _mm_storeu_ps(dst + i + 4, second);
-  }
-  for (; i < to; ++i) dst[i] = static_cast<float>(src[i] * gain);
-}
 
 // Channel c of out = channel c of in times the gain, stepped once per frame;
 // with no channel the smoother still steps. A float sample is multiplied in
