@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <libdeflate.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +23,18 @@ namespace {
 // and its size would only overflow the layout built from it.
 constexpr uint64_t kMaxPixels = uint64_t{1} << 28;
 
+// The file at path opened for reading when it is a regular one, or -1. Not
+// blocking: opening a FIFO would wait for a writer, and the host with it.
+int OpenRegularFile(const char* path) {
+  const int fd = path ? open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK) : -1;
+  struct stat info;
+  if (fd >= 0 && (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 // The image size from a PNG file's signature and header chunk alone (what
 // libpng checks of them, checksum included): a few bytes read, no decoder
 // set up, so that building an editor stays cheap. False when the file is
@@ -30,7 +43,7 @@ bool ReadPngSize(const char* path, int* pWidth, int* pHeight) {
   static constexpr uint8_t kStart[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
                                          0,    0,   0,   13,  'I',  'H',  'D',  'R'};
   uint8_t bytes[33];
-  const int fd = path ? open(path, O_RDONLY | O_CLOEXEC) : -1;
+  const int fd = OpenRegularFile(path);
   if (fd < 0) return false;
   const bool complete = pread(fd, bytes, sizeof(bytes), 0) == static_cast<ssize_t>(sizeof(bytes));
   close(fd);
@@ -110,8 +123,13 @@ namespace {
 constexpr long kMaxFileBytes = 1L << 31;
 
 bool ReadWholeFile(const char* path, std::vector<uint8_t>* out) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(path ? std::fopen(path, "rb") : nullptr, std::fclose);
-  if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) return false;
+  const int fd = OpenRegularFile(path);
+  std::unique_ptr<FILE, int (*)(FILE*)> file(fd >= 0 ? fdopen(fd, "rb") : nullptr, std::fclose);
+  if (!file) {
+    if (fd >= 0) close(fd);
+    return false;
+  }
+  if (std::fseek(file.get(), 0, SEEK_END) != 0) return false;
   const long size = std::ftell(file.get());
   if (size <= 0 || size > kMaxFileBytes || std::fseek(file.get(), 0, SEEK_SET) != 0) return false;
   out->resize(static_cast<size_t>(size));
