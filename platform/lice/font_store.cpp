@@ -1,11 +1,12 @@
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_MODULE_H
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <fstream>
 #include <memory>
 #include <new>
 
@@ -33,6 +34,32 @@ void KeepFontconfigLoaded() {
   if (dladdr(reinterpret_cast<void*>(&FcInitLoadConfigAndFonts), &info) && info.dli_fname)
     dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
 }
+// The whole file at path into bytes, left empty when it is no regular file
+// or cannot be read. Opened without waiting: a FIFO would wait for a writer,
+// and the host with it; a folder or a device has no length to read.
+void ReadRegularFile(const std::string& path, std::vector<FT_Byte>* bytes) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  // A face not read for want of memory is no missing face: the next font would be taken for good.
+  if (fd < 0 && errno == ENOMEM) throw std::bad_alloc();
+  if (fd < 0) return;
+  // Closed however the read ends: sizing the bytes throws when memory runs out.
+  struct Closer {
+    int fd;
+    ~Closer() { close(fd); }
+  } closer{fd};
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) return;
+  bytes->resize(static_cast<size_t>(info.st_size));
+  size_t done = 0;
+  while (done < bytes->size()) {
+    const ssize_t n = read(fd, bytes->data() + done, bytes->size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  if (done < bytes->size()) bytes->clear();
+}
+
 }  // namespace
 
 LiceFontStore& LiceFontStore::Get() {
@@ -82,13 +109,8 @@ FT_Face LiceFontStore::OpenFace(const std::string& path, int index) {
   if (found != mFaces.end()) return found->second;
   // Read whole rather than mapped by FreeType: a file that someone
   // overwrites in place while it is mapped ends the host with SIGBUS.
-  errno = 0;
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  // A face not read for want of memory is no missing face: the next font would be taken for good.
-  if (!in && errno == ENOMEM) throw std::bad_alloc();
-  std::vector<FT_Byte> bytes(in ? static_cast<size_t>(std::max<std::streamoff>(0, in.tellg())) : 0);
-  in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) bytes.clear();
+  std::vector<FT_Byte> bytes;
+  ReadRegularFile(path, &bytes);
   FT_Face face = nullptr;
   if (!mLibrary || bytes.empty()) return nullptr;
   const FT_Error error = FT_New_Memory_Face(mLibrary, bytes.data(), static_cast<FT_Long>(bytes.size()), index, &face);

@@ -3,6 +3,7 @@
 // a device, a link that leads nowhere) after they were found. Such a file
 // counts as a missing one; the host never waits on it.
 
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -99,4 +100,54 @@ TEST(HostileFilesTest, AFifoIsNoImageAndIsNeverWaitedOn) {
               ::testing::ExitedWithCode(0), "");
   EXPECT_EXIT((alarm(kWatchdogSeconds), std::exit(LICE_LoadPNG(fifo.c_str()) ? 1 : 0)),
               ::testing::ExitedWithCode(0), "");
+}
+
+namespace {
+
+constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// How a child process ends after drawing a text in the font.
+constexpr int kOpenedTheFont = 10;
+constexpr int kOpenedNothing = 11;
+
+[[noreturn]] void OpenDrawAndExit(const char* family) {
+  LICE_CachedFont font;
+  if (!font.Open(family, 14, 0)) _exit(kOpenedNothing);
+  LICE_MemBitmap bitmap(200, 40);
+  LiceRect r = {0, 0, 200, 40};
+  font.DrawText(&bitmap, "Murrel", -1, &r, kLiceTextSingleLine);
+  _exit(kOpenedTheFont);
+}
+
+}  // namespace
+
+TEST(HostileFilesTest, AFontWhoseFileIsReplacedAfterFontconfigListedItIsMissingWithoutAHang) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  if (!std::filesystem::exists(kDejaVu)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+  for (const Replacement& replacement : kReplacements) {
+    SCOPED_TRACE(replacement.what);
+    TempFolder temp("cvm-fonts");
+    // A user's fonts folder of links to files kept elsewhere: replacing a
+    // file there leaves the folder, and fontconfig's cache of it, as it was.
+    std::filesystem::create_directory(temp.Path("fonts"));
+    std::filesystem::create_directory(temp.Path("kept"));
+    const std::filesystem::path kept = temp.Path("kept/DejaVuSans.ttf");
+    std::filesystem::copy_file(kDejaVu, kept);
+    std::filesystem::create_symlink(kept, temp.Path("fonts/DejaVuSans.ttf"));
+    std::ofstream(temp.Path("fonts.conf"))
+        << "<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\"><fontconfig><dir>"
+        << temp.Path("fonts") << "</dir><cachedir>" << temp.Path("cache") << "</cachedir></fontconfig>";
+    ScopedEnv config("FONTCONFIG_FILE", temp.Path("fonts.conf").c_str());
+    FcConfig* indexing = FcConfigCreate();
+    ASSERT_TRUE(FcConfigParseAndLoad(indexing, reinterpret_cast<const FcChar8*>(temp.Path("fonts.conf").c_str()),
+                                     FcTrue));
+    ASSERT_TRUE(FcConfigBuildFonts(indexing));
+    FcConfigDestroy(indexing);
+    // The font as it was is found and drawn.
+    EXPECT_EXIT((alarm(kWatchdogSeconds), OpenDrawAndExit("DejaVu Sans")),
+                ::testing::ExitedWithCode(kOpenedTheFont), "");
+    replacement.apply(kept);
+    EXPECT_EXIT((alarm(kWatchdogSeconds), OpenDrawAndExit("DejaVu Sans")),
+                ::testing::ExitedWithCode(kOpenedNothing), "");
+  }
 }
