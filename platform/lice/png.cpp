@@ -1,3 +1,4 @@
+#include <errno.h>
 #include <fcntl.h>
 #include <libdeflate.h>
 #include <png.h>
@@ -25,15 +26,24 @@ constexpr uint64_t kMaxPixels = uint64_t{1} << 28;
 
 // The file at path opened for reading when it is a regular one, or -1. Not
 // blocking: opening a FIFO would wait for a writer, and the host with it.
+// errno says why not: something else than a regular file counts as missing.
 int OpenRegularFile(const char* path) {
+  errno = ENOENT;
   const int fd = path ? open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK) : -1;
   struct stat info;
   if (fd >= 0 && (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
     close(fd);
+    errno = ENOENT;
     return -1;
   }
   return fd;
 }
+
+// A file not opened for want of descriptors or memory is still there, and
+// opens once they are free again.
+bool MayOpenLater(int error) { return error == EMFILE || error == ENFILE || error == ENOMEM; }
+
+LICE_IBitmap* LoadPng(const char* path, bool* pMayOpenLater);
 
 // The image size from a PNG file's signature and header chunk alone (what
 // libpng checks of them, checksum included): a few bytes read, no decoder
@@ -91,7 +101,10 @@ class PNGFileBitmap : public LICE_IBitmap {
     if (!mDecoded.load(std::memory_order_acquire)) {
       std::lock_guard<std::mutex> lock(mDecodeMutex);
       if (!mDecoded.load(std::memory_order_relaxed)) {
-        mPixels.reset(LICE_LoadPNG(mPath.c_str()));
+        bool mayOpenLater = false;
+        mPixels.reset(LoadPng(mPath.c_str(), &mayOpenLater));
+        // Not decoded yet, rather than empty for good: the next draw reads it again.
+        if (!mPixels && mayOpenLater) return mNotYet;
         if (!mPixels) mPixels = std::make_unique<LICE_MemBitmap>();
         mDecoded.store(true, std::memory_order_release);
       }
@@ -104,6 +117,9 @@ class PNGFileBitmap : public LICE_IBitmap {
   int mHeight;
   std::mutex mDecodeMutex;
   std::unique_ptr<LICE_IBitmap> mPixels;
+  // What a draw gets while the file cannot be opened: never replaced, so
+  // that another thread may still hold it.
+  LICE_MemBitmap mNotYet;
   std::atomic<bool> mDecoded{false};
 };
 
@@ -122,10 +138,11 @@ namespace {
 // fail to allocate.
 constexpr long kMaxFileBytes = 1L << 31;
 
-bool ReadWholeFile(const char* path, std::vector<uint8_t>* out) {
+bool ReadWholeFile(const char* path, std::vector<uint8_t>* out, bool* pMayOpenLater) {
   const int fd = OpenRegularFile(path);
   std::unique_ptr<FILE, int (*)(FILE*)> file(fd >= 0 ? fdopen(fd, "rb") : nullptr, std::fclose);
   if (!file) {
+    *pMayOpenLater = MayOpenLater(errno);
     if (fd >= 0) close(fd);
     return false;
   }
@@ -136,12 +153,10 @@ bool ReadWholeFile(const char* path, std::vector<uint8_t>* out) {
   return std::fread(out->data(), 1, out->size(), file.get()) == out->size();
 }
 
-}  // namespace
-
-LICE_IBitmap* LICE_LoadPNG(const char* path) {
+LICE_IBitmap* LoadPng(const char* path, bool* pMayOpenLater) {
   {
     std::vector<uint8_t> file;
-    if (!ReadWholeFile(path, &file)) return nullptr;
+    if (!ReadWholeFile(path, &file, pMayOpenLater)) return nullptr;
     if (LICE_IBitmap* decoded = LiceDecodeRgbaPng(file.data(), file.size())) return decoded;
   }
   // Any other file is libpng's, read anew: the decoder above reworks the bytes it reads.
@@ -172,6 +187,13 @@ LICE_IBitmap* LICE_LoadPNG(const char* path) {
     }
   }
   return bitmap;
+}
+
+}  // namespace
+
+LICE_IBitmap* LICE_LoadPNG(const char* path) {
+  bool mayOpenLater = false;
+  return LoadPng(path, &mayOpenLater);
 }
 
 namespace {

@@ -1,0 +1,145 @@
+// The editor in a process at its limits: every file descriptor taken when
+// the editor is attached and first drawn. The editor may fail to open then,
+// and says so; once descriptors are free again it opens and draws its
+// images and texts as ever. Each case runs in a fresh process: images and
+// fonts are read once per process.
+
+#include <dirent.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "editor/IBitmapControlAnim.h"
+#include "tests/editor/onscreen/OnScreenFixture.h"
+
+namespace {
+
+// Long enough for a sanitizer build; a hang ends the child instead of ctest.
+constexpr unsigned kWatchdogSeconds = 60;
+
+// More descriptors than opening the editor takes.
+constexpr int kMostSpare = 12;
+
+// All but spare of the descriptors the process may open taken, until
+// Release: the limit lowered to just above what is open, the rest filled
+// with duplicates.
+class DescriptorsTaken {
+ public:
+  explicit DescriptorsTaken(int spare) {
+    getrlimit(RLIMIT_NOFILE, &mSaved);
+    int highest = 0;
+    if (DIR* fds = opendir("/proc/self/fd")) {
+      while (dirent* entry = readdir(fds)) highest = std::max(highest, std::atoi(entry->d_name));
+      closedir(fds);
+    }
+    rlimit lowered = mSaved;
+    lowered.rlim_cur = static_cast<rlim_t>(highest) + 8;
+    setrlimit(RLIMIT_NOFILE, &lowered);
+    for (int fd = dup(0); fd >= 0; fd = dup(0)) mTaken.push_back(fd);
+    for (; spare > 0 && !mTaken.empty(); --spare) {
+      close(mTaken.back());
+      mTaken.pop_back();
+    }
+  }
+  ~DescriptorsTaken() { Release(); }
+
+  void Release() {
+    for (int fd : mTaken) close(fd);
+    mTaken.clear();
+    setrlimit(RLIMIT_NOFILE, &mSaved);
+  }
+
+  bool TookAny() const { return !mTaken.empty(); }
+
+ private:
+  rlimit mSaved{};
+  std::vector<int> mTaken;
+};
+
+// A file for a child process to leave what it drew in. Named by the test's
+// own process: the children, which run the test again, inherit the name.
+std::string InheritedPath(const char* name) {
+  const std::string variable = std::string("CVM_") + name;
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string named =
+      std::string(tmp && *tmp ? tmp : "/tmp") + "/" + name + "-" + std::to_string(getpid());
+  setenv(variable.c_str(), named.c_str(), 0);
+  return std::getenv(variable.c_str());
+}
+
+class HostileLimitsTest : public OnScreenFixture {
+ protected:
+  void SetUp() override {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    OnScreenFixture::SetUp();
+  }
+
+  // The drawn editor less the animated logo, whose frame depends on the time.
+  std::vector<unsigned> StillPixels() {
+    std::vector<unsigned> pixels = DrawnPixels();
+    const int width = mGraphics->GetDrawBitmap()->getWidth();
+    for (int i = 0; i < mGraphics->NControls(); ++i) {
+      if (!dynamic_cast<IBitmapControlAnim2*>(mGraphics->GetControl(i))) continue;
+      const IRECT& r = mGraphics->GetControl(i)->GetRECT();
+      for (int y = std::max(0, r.T); y < r.B && y * width < static_cast<int>(pixels.size()); ++y) {
+        for (int x = std::max(0, r.L); x < r.R && x < width; ++x) pixels[y * width + x] = 0;
+      }
+    }
+    return pixels;
+  }
+
+  // 0 when the editor opened and drew what the given file holds.
+  int OpensAndDrawsAs(const std::string& path) {
+    if (!OpenView()) return 3;
+    Pump(200);
+    const std::vector<unsigned> pixels = StillPixels();
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned> expected(pixels.size());
+    in.read(reinterpret_cast<char*>(expected.data()), static_cast<std::streamsize>(expected.size() * 4));
+    return in && pixels == expected ? 0 : 4;
+  }
+};
+
+TEST_F(HostileLimitsTest, AnEditorAttachedWithoutDescriptorsDrawsItsImagesAndTextsOnceTheyAreFree) {
+  const std::string drawn = InheritedPath("cvm-limits-drawn");
+  // What the editor draws in a process that never ran short.
+  EXPECT_EXIT(
+      {
+        if (!OpenView()) std::exit(1);
+        Pump(200);
+        const std::vector<unsigned> pixels = StillPixels();
+        std::ofstream(drawn, std::ios::binary)
+            .write(reinterpret_cast<const char*>(pixels.data()), static_cast<std::streamsize>(pixels.size() * 4));
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  // As many left as the editor's own connection to X, its images and fonts
+  // take, one short of them, or none.
+  for (int spare = 0; spare <= kMostSpare; ++spare) {
+    EXPECT_EXIT(
+        {
+          alarm(kWatchdogSeconds);
+          DescriptorsTaken taken(spare);
+          if (!taken.TookAny()) std::exit(2);
+          // Whether it opens now, the host is told the truth.
+          const bool attached = OpenView();
+          Pump(200);
+          const bool open = Cocoa() && !Cocoa()->IsWindowGone();
+          taken.Release();
+          if (attached != open) std::exit(5);
+          CloseView();
+          std::exit(OpensAndDrawsAs(drawn));
+        },
+        ::testing::ExitedWithCode(0), "")
+        << spare << " descriptors left";
+  }
+  std::remove(drawn.c_str());
+}
+
+}  // namespace
