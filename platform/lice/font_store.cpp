@@ -60,6 +60,15 @@ void ReadRegularFile(const std::string& path, std::vector<FT_Byte>* bytes) {
   if (done < bytes->size()) bytes->clear();
 }
 
+// Whether the process can open a file now. A configuration read while it
+// cannot lacks its fonts, and would be kept so for good; it is read later.
+bool CanOpenFiles() {
+  const int fd = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno != EMFILE && errno != ENFILE && errno != ENOMEM;
+  close(fd);
+  return true;
+}
+
 }  // namespace
 
 LiceFontStore& LiceFontStore::Get() {
@@ -80,12 +89,6 @@ LiceFontStore::LiceFontStore() {
       throw std::bad_alloc();
     }
   }
-  mWineConfig = FcConfigCreate();
-  if (mWineConfig && (!FcConfigParseAndLoadFromMemory(mWineConfig, reinterpret_cast<const FcChar8*>(kWineConfig), FcFalse) ||
-                      !FcConfigBuildFonts(mWineConfig))) {
-    FcConfigDestroy(mWineConfig);
-    mWineConfig = nullptr;
-  }
 }
 
 LiceFontStore::~LiceFontStore() {
@@ -95,8 +98,22 @@ LiceFontStore::~LiceFontStore() {
   if (mSystemConfig) FcConfigDestroy(mSystemConfig);
 }
 
+FcConfig* LiceFontStore::WineConfig() {
+  if (!mWineConfigTried && CanOpenFiles()) {
+    mWineConfigTried = true;
+    mWineConfig = FcConfigCreate();
+    if (mWineConfig &&
+        (!FcConfigParseAndLoadFromMemory(mWineConfig, reinterpret_cast<const FcChar8*>(kWineConfig), FcFalse) ||
+         !FcConfigBuildFonts(mWineConfig))) {
+      FcConfigDestroy(mWineConfig);
+      mWineConfig = nullptr;
+    }
+  }
+  return mWineConfig;
+}
+
 FcConfig* LiceFontStore::SystemConfig() {
-  if (!mSystemConfig && !mSystemConfigTried) {
+  if (!mSystemConfig && !mSystemConfigTried && CanOpenFiles()) {
     mSystemConfigTried = true;
     mSystemConfig = FcInitLoadConfigAndFonts();
   }
@@ -137,7 +154,7 @@ bool LiceFontStore::Find(const char* family, bool bold, bool italic, LiceFontMat
   // and reading the system's whole configuration would cost every load of
   // the plug-in several milliseconds. Anything else is matched against it.
   const bool hasFamily = family && *family;
-  const bool found = (hasFamily && FindIn(mWineConfig, family, bold, italic, true, out)) ||
+  const bool found = (hasFamily && FindIn(WineConfig(), family, bold, italic, true, out)) ||
                      FindIn(SystemConfig(), family, bold, italic, false, out);
   if (found) mMatches[key] = *out;
   return found;

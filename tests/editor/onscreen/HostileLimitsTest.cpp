@@ -142,4 +142,58 @@ TEST_F(HostileLimitsTest, AnEditorAttachedWithoutDescriptorsDrawsItsImagesAndTex
   std::remove(drawn.c_str());
 }
 
+// Tahoma, as the editor draws it: 0 when it opened and drew ink.
+int DrawTahoma(std::vector<unsigned>* pPixels) {
+  LICE_CachedFont font;
+  if (!font.Open("Tahoma", 14, 0)) return 1;
+  font.SetTextColor(LICE_RGBA(255, 255, 255, 255));
+  LICE_MemBitmap bitmap(200, 30);
+  LiceRect r = {0, 0, 200, 30};
+  font.DrawText(&bitmap, "Murrel 0.0 dB", -1, &r, kLiceTextSingleLine);
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 200; ++x) pPixels->push_back(bitmap.getBits()[y * bitmap.getRowSpan() + x]);
+  }
+  return 0;
+}
+
+TEST(HostileLimitsFontTest, AFontFirstOpenedWithoutDescriptorsIsTheSameOnceTheyAreFree) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  if (access("/usr/share/wine/fonts/tahoma.ttf", R_OK) != 0) GTEST_SKIP() << "fonts-wine is not installed";
+  const std::string drawn = InheritedPath("cvm-limits-text");
+  // With none left, or as few as fontconfig may need at once. Each in a
+  // fresh process that opened no font before: the font store reads its
+  // fonts once per process, so this one opens none until the children ran.
+  constexpr int kSpares[] = {0, 1, 2, 3};
+  for (int spare : kSpares) {
+    EXPECT_EXIT(
+        {
+          alarm(kWatchdogSeconds);
+          {
+            DescriptorsTaken taken(spare);
+            if (!taken.TookAny()) std::exit(2);
+            std::vector<unsigned> ignored;
+            DrawTahoma(&ignored);
+          }
+          std::vector<unsigned> pixels;
+          if (DrawTahoma(&pixels) != 0) std::exit(3);
+          std::ofstream(drawn + std::to_string(spare), std::ios::binary)
+              .write(reinterpret_cast<const char*>(pixels.data()),
+                     static_cast<std::streamsize>(pixels.size() * 4));
+          std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << spare << " descriptors left";
+  }
+  std::vector<unsigned> expected;
+  ASSERT_EQ(DrawTahoma(&expected), 0);
+  for (int spare : kSpares) {
+    const std::string path = drawn + std::to_string(spare);
+    std::vector<unsigned> pixels(expected.size());
+    std::ifstream(path, std::ios::binary)
+        .read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(pixels.size() * 4));
+    EXPECT_EQ(pixels, expected) << spare << " descriptors left";
+    std::remove(path.c_str());
+  }
+}
+
 }  // namespace
