@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "editor/IBitmapControlAnim.h"
+#include "platform/os/DocumentOpener.h"
+#include "tests/platform/os/StandInOpener.h"
 #include "tests/editor/onscreen/OnScreenFixture.h"
 
 namespace {
@@ -193,6 +195,24 @@ TEST(HostileLimitsFontTest, AFontFirstOpenedWithoutDescriptorsIsTheSameOnceTheyA
         .read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(pixels.size() * 4));
     EXPECT_EQ(pixels, expected) << spare << " descriptors left";
     std::remove(path.c_str());
+  }
+}
+
+// The manual opened at the limit is reported opened only when the opener
+// started, and opens as ever once descriptors are free.
+TEST(HostileLimitsOpenerTest, TheManualIsReportedOpenedOnlyWhenItWasAndOpensOnceDescriptorsAreFree) {
+  for (int spare = 0; spare <= kMostSpare; ++spare) {
+    SCOPED_TRACE(std::to_string(spare) + " descriptors left");
+    StandInOpener opener;
+    bool opened = false;
+    {
+      DescriptorsTaken taken(spare);
+      ASSERT_TRUE(taken.TookAny());
+      opened = OpenDocument("/tmp/manual.pdf");
+    }
+    EXPECT_EQ(opener.WaitForCalls(1, opened ? 5000 : 500).size(), opened ? 1u : 0u);
+    EXPECT_TRUE(OpenDocument("/tmp/manual.pdf"));
+    EXPECT_EQ(opener.WaitForCalls(opened ? 2 : 1).size(), opened ? 2u : 1u);
   }
 }
 
