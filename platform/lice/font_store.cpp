@@ -34,6 +34,11 @@ void KeepFontconfigLoaded() {
   if (dladdr(reinterpret_cast<void*>(&FcInitLoadConfigAndFonts), &info) && info.dli_fname)
     dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
 }
+// Far larger than any font file. A damaged one (sparse, it costs no disk)
+// may claim any length: reading it whole would fail to allocate, and the
+// editor take that for memory running out, and not open.
+constexpr off_t kMaxFontBytes = off_t{1} << 30;
+
 // The whole file at path into bytes, left empty when it is no regular file
 // or cannot be read. Opened without waiting: a FIFO would wait for a writer,
 // and the host with it; a folder or a device has no length to read.
@@ -48,7 +53,9 @@ void ReadRegularFile(const std::string& path, std::vector<FT_Byte>* bytes) {
     ~Closer() { close(fd); }
   } closer{fd};
   struct stat info;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) return;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 || info.st_size > kMaxFontBytes) {
+    return;
+  }
   bytes->resize(static_cast<size_t>(info.st_size));
   size_t done = 0;
   while (done < bytes->size()) {

@@ -30,7 +30,7 @@ constexpr unsigned kWatchdogSeconds = 30;
 
 struct Replacement {
   const char* what;
-  // Puts something that is no readable regular file at path.
+  // Puts something that is no readable regular file of a sane size at path.
   void (*apply)(const std::filesystem::path& path);
 };
 
@@ -54,23 +54,29 @@ const Replacement kReplacements[] = {
        std::filesystem::remove(p);
        std::filesystem::create_directory(p);
      }},
+    // A damaged file system can make a file of any length; sparse, it costs no disk.
+    {"a terabyte long", [](const std::filesystem::path& p) { std::filesystem::resize_file(p, uintmax_t{1} << 40); }},
 };
 
-// The editor built from a copy of the bundle, its images then replaced as
-// a reinstall or a user might while the plug-in is loaded, and drawn: 0
-// when it was drawn, 1 when it failed.
-int BuildReplaceAndDraw(const Replacement& replacement) {
+// The editor built from a copy of the bundle whose images are replaced
+// before it is built, or after, as a reinstall or a user might while the
+// plug-in is loaded, and drawn: 0 when it was drawn, 1 when it failed.
+int BuildReplaceAndDraw(const Replacement& replacement, bool afterBuilding) {
   TempFolder folder("cvm-replaced");
   const std::string bundle = folder.Path("CV-Murrel.vst3");
   std::filesystem::copy(CVM_BUNDLE_PATH, bundle, std::filesystem::copy_options::recursive);
   RegisterBundle(CVM_BUNDLE_IDENTIFIER, bundle.c_str());
-  try {
-    auto plug = std::make_unique<Murrel>();
-    IGraphics* graphics = plug->GetGUI();
-    if (!graphics) return 1;
+  const auto replaceImages = [&] {
     for (const auto& entry : std::filesystem::directory_iterator(bundle + "/Contents/Resources")) {
       if (entry.path().extension() == ".png") replacement.apply(entry.path());
     }
+  };
+  try {
+    if (!afterBuilding) replaceImages();
+    auto plug = std::make_unique<Murrel>();
+    IGraphics* graphics = plug->GetGUI();
+    if (!graphics) return 1;
+    if (afterBuilding) replaceImages();
     IRECT all(0, 0, kMurrelEditorWidth, kMurrelEditorHeight);
     graphics->Draw(&all);
   } catch (...) {
@@ -81,13 +87,15 @@ int BuildReplaceAndDraw(const Replacement& replacement) {
 
 }  // namespace
 
-TEST(HostileFilesTest, ImagesReplacedAfterTheEditorIsBuiltAreDrawnAsMissingWithoutAHang) {
+TEST(HostileFilesTest, ImagesReplacedBeforeOrAfterTheEditorIsBuiltAreDrawnAsMissingWithoutAHang) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   // Each in a process of its own: the image cache lives as long as the process.
-  for (const Replacement& replacement : kReplacements) {
-    EXPECT_EXIT((alarm(kWatchdogSeconds), std::exit(BuildReplaceAndDraw(replacement))),
-                ::testing::ExitedWithCode(0), "")
-        << replacement.what;
+  for (bool afterBuilding : {false, true}) {
+    for (const Replacement& replacement : kReplacements) {
+      EXPECT_EXIT((alarm(kWatchdogSeconds), std::exit(BuildReplaceAndDraw(replacement, afterBuilding))),
+                  ::testing::ExitedWithCode(0), "")
+          << replacement.what << (afterBuilding ? ", after building" : ", before building");
+    }
   }
 }
 
