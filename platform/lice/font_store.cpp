@@ -34,6 +34,8 @@ void KeepFontconfigLoaded() {
   if (dladdr(reinterpret_cast<void*>(&FcInitLoadConfigAndFonts), &info) && info.dli_fname)
     dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
 }
+bool MayOpenLater(int error) { return error == ENOMEM || error == EMFILE || error == ENFILE; }
+
 // Far larger than any font file. A damaged one (sparse, it costs no disk)
 // may claim any length: reading it whole would fail to allocate, and the
 // editor take that for memory running out, and not open.
@@ -44,8 +46,10 @@ constexpr off_t kMaxFontBytes = off_t{1} << 30;
 // and the host with it; a folder or a device has no length to read.
 void ReadRegularFile(const std::string& path, std::vector<FT_Byte>* bytes) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  // A face not read for want of memory is no missing face: the next font would be taken for good.
-  if (fd < 0 && errno == ENOMEM) throw std::bad_alloc();
+  // A face not read for want of memory or descriptors is no missing face:
+  // the next font would be taken for good. Both come back, and callers try
+  // again when memory runs out.
+  if (fd < 0 && MayOpenLater(errno)) throw std::bad_alloc();
   if (fd < 0) return;
   // Closed however the read ends: sizing the bytes throws when memory runs out.
   struct Closer {
@@ -67,13 +71,12 @@ void ReadRegularFile(const std::string& path, std::vector<FT_Byte>* bytes) {
   if (done < bytes->size()) bytes->clear();
 }
 
-// Whether the process can open a file now. A configuration read while it
-// cannot lacks its fonts, and would be kept so for good; it is read later.
-bool CanOpenFiles() {
+// A configuration read while the process can open no file lacks its fonts,
+// and would be kept so for good: it is read later, as when memory runs out.
+void ThrowUnlessFilesOpen() {
   const int fd = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return errno != EMFILE && errno != ENFILE && errno != ENOMEM;
-  close(fd);
-  return true;
+  if (fd < 0 && MayOpenLater(errno)) throw std::bad_alloc();
+  if (fd >= 0) close(fd);
 }
 
 }  // namespace
@@ -106,7 +109,8 @@ LiceFontStore::~LiceFontStore() {
 }
 
 FcConfig* LiceFontStore::WineConfig() {
-  if (!mWineConfigTried && CanOpenFiles()) {
+  if (!mWineConfigTried) {
+    ThrowUnlessFilesOpen();
     mWineConfigTried = true;
     mWineConfig = FcConfigCreate();
     if (mWineConfig &&
@@ -120,7 +124,8 @@ FcConfig* LiceFontStore::WineConfig() {
 }
 
 FcConfig* LiceFontStore::SystemConfig() {
-  if (!mSystemConfig && !mSystemConfigTried && CanOpenFiles()) {
+  if (!mSystemConfig && !mSystemConfigTried) {
+    ThrowUnlessFilesOpen();
     mSystemConfigTried = true;
     mSystemConfig = FcInitLoadConfigAndFonts();
   }

@@ -150,7 +150,8 @@ class LICE_CachedFont {
 
   // heightPixels is the em size in pixels (1 to 2048); false when no font at
   // all was found or the size is out of range, std::bad_alloc when memory ran
-  // out (FreeType's too). Reopening drops the old font.
+  // out (FreeType's too) or, for a time, file descriptors: open again later.
+  // Reopening drops the old font.
   bool Open(const char* family, int heightPixels, int style);
   // Path of the font file that was opened (for tests and diagnostics).
   const char* GetFilePath() const;

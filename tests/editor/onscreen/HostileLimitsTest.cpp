@@ -1,10 +1,12 @@
-// The editor in a process at its limits: every file descriptor taken when
-// the editor is attached and first drawn. The editor may fail to open then,
-// and says so; once descriptors are free again it opens and draws its
-// images and texts as ever. Each case runs in a fresh process: images and
-// fonts are read once per process.
+// The editor in a process at its limits: every file descriptor taken, or
+// all but a few, when the editor is attached and first drawn, and when the
+// manual is opened. They may fail then, and say so; once descriptors are
+// free again the editor opens and draws its images and texts as ever. The
+// drawing cases run in fresh processes: images and fonts are read once per
+// process.
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -40,10 +43,13 @@ class DescriptorsTaken {
       while (dirent* entry = readdir(fds)) highest = std::max(highest, std::atoi(entry->d_name));
       closedir(fds);
     }
+    const int any = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (any < 0) return;
+    mTaken.push_back(any);
     rlimit lowered = mSaved;
-    lowered.rlim_cur = static_cast<rlim_t>(highest) + 8;
+    lowered.rlim_cur = static_cast<rlim_t>(highest) + kMostSpare + 2;
     setrlimit(RLIMIT_NOFILE, &lowered);
-    for (int fd = dup(0); fd >= 0; fd = dup(0)) mTaken.push_back(fd);
+    for (int fd = dup(any); fd >= 0; fd = dup(any)) mTaken.push_back(fd);
     for (; spare > 0 && !mTaken.empty(); --spare) {
       close(mTaken.back());
       mTaken.pop_back();
@@ -174,7 +180,11 @@ TEST(HostileLimitsFontTest, AFontFirstOpenedWithoutDescriptorsIsTheSameOnceTheyA
             DescriptorsTaken taken(spare);
             if (!taken.TookAny()) std::exit(2);
             std::vector<unsigned> ignored;
-            DrawTahoma(&ignored);
+            // Told as memory running out: both come back.
+            try {
+              DrawTahoma(&ignored);
+            } catch (const std::bad_alloc&) {
+            }
           }
           std::vector<unsigned> pixels;
           if (DrawTahoma(&pixels) != 0) std::exit(3);
