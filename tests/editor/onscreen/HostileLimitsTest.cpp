@@ -31,6 +31,16 @@ constexpr unsigned kWatchdogSeconds = 60;
 // More descriptors than opening the editor takes.
 constexpr int kMostSpare = 12;
 
+// The undefined-behaviour checker reads memory through a pipe, and its
+// symbols through files, of its own: without descriptors it takes every
+// object for one of a wrong type. Under the sanitizers, enough are left for
+// it beside all the editor may take at once; the plain build tests the rest.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kRuntimeSpare = 8;
+#else
+constexpr int kRuntimeSpare = 0;
+#endif
+
 // All but spare of the descriptors the process may open taken, until
 // Release: the limit lowered to just above what is open, the rest filled
 // with duplicates.
@@ -47,10 +57,10 @@ class DescriptorsTaken {
     if (any < 0) return;
     mTaken.push_back(any);
     rlimit lowered = mSaved;
-    lowered.rlim_cur = static_cast<rlim_t>(highest) + kMostSpare + 2;
+    lowered.rlim_cur = static_cast<rlim_t>(highest) + kMostSpare + kRuntimeSpare + 2;
     setrlimit(RLIMIT_NOFILE, &lowered);
     for (int fd = dup(any); fd >= 0; fd = dup(any)) mTaken.push_back(fd);
-    for (; spare > 0 && !mTaken.empty(); --spare) {
+    for (spare += kRuntimeSpare; spare > 0 && !mTaken.empty(); --spare) {
       close(mTaken.back());
       mTaken.pop_back();
     }
@@ -116,15 +126,16 @@ class HostileLimitsTest : public OnScreenFixture {
 
 TEST_F(HostileLimitsTest, AnEditorAttachedWithoutDescriptorsDrawsItsImagesAndTextsOnceTheyAreFree) {
   const std::string drawn = InheritedPath("cvm-limits-drawn");
-  // What the editor draws in a process that never ran short.
+  // What the editor draws in a process that never ran short. The children
+  // end with _exit: the fixture's objects live on, and are no leak.
   EXPECT_EXIT(
       {
-        if (!OpenView()) std::exit(1);
+        if (!OpenView()) _exit(1);
         Pump(200);
         const std::vector<unsigned> pixels = StillPixels();
         std::ofstream(drawn, std::ios::binary)
             .write(reinterpret_cast<const char*>(pixels.data()), static_cast<std::streamsize>(pixels.size() * 4));
-        std::exit(0);
+        _exit(0);
       },
       ::testing::ExitedWithCode(0), "");
   // As many left as the editor's own connection to X, its images and fonts
@@ -134,15 +145,15 @@ TEST_F(HostileLimitsTest, AnEditorAttachedWithoutDescriptorsDrawsItsImagesAndTex
         {
           alarm(kWatchdogSeconds);
           DescriptorsTaken taken(spare);
-          if (!taken.TookAny()) std::exit(2);
+          if (!taken.TookAny()) _exit(2);
           // Whether it opens now, the host is told the truth.
           const bool attached = OpenView();
           Pump(200);
           const bool open = Cocoa() && !Cocoa()->IsWindowGone();
           taken.Release();
-          if (attached != open) std::exit(5);
+          if (attached != open) _exit(5);
           CloseView();
-          std::exit(OpensAndDrawsAs(drawn));
+          _exit(OpensAndDrawsAs(drawn));
         },
         ::testing::ExitedWithCode(0), "")
         << spare << " descriptors left";
