@@ -85,6 +85,14 @@ int BuildReplaceAndDraw(const Replacement& replacement, bool afterBuilding) {
   return 0;
 }
 
+// Ends a child process with code, and removes the folder it made: a child
+// runs the test anew, and its objects are never destroyed.
+[[noreturn]] void ExitRemoving(const TempFolder& folder, int code) {
+  std::error_code ignored;
+  std::filesystem::remove_all(folder.Path(), ignored);
+  _exit(code);
+}
+
 }  // namespace
 
 TEST(HostileFilesTest, ImagesReplacedBeforeOrAfterTheEditorIsBuiltAreDrawnAsMissingWithoutAHang) {
@@ -104,9 +112,9 @@ TEST(HostileFilesTest, AFifoIsNoImageAndIsNeverWaitedOn) {
   TempFolder folder("cvm-fifo");
   const std::string fifo = folder.Path("image.png");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-  EXPECT_EXIT((alarm(kWatchdogSeconds), std::exit(LICE_OpenPNG(fifo.c_str()) ? 1 : 0)),
+  EXPECT_EXIT((alarm(kWatchdogSeconds), ExitRemoving(folder, LICE_OpenPNG(fifo.c_str()) ? 1 : 0)),
               ::testing::ExitedWithCode(0), "");
-  EXPECT_EXIT((alarm(kWatchdogSeconds), std::exit(LICE_LoadPNG(fifo.c_str()) ? 1 : 0)),
+  EXPECT_EXIT((alarm(kWatchdogSeconds), ExitRemoving(folder, LICE_LoadPNG(fifo.c_str()) ? 1 : 0)),
               ::testing::ExitedWithCode(0), "");
 }
 
@@ -118,13 +126,13 @@ constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 constexpr int kOpenedTheFont = 10;
 constexpr int kOpenedNothing = 11;
 
-[[noreturn]] void OpenDrawAndExit(const char* family) {
+int OpenAndDraw(const char* family) {
   LICE_CachedFont font;
-  if (!font.Open(family, 14, 0)) _exit(kOpenedNothing);
+  if (!font.Open(family, 14, 0)) return kOpenedNothing;
   LICE_MemBitmap bitmap(200, 40);
   LiceRect r = {0, 0, 200, 40};
   font.DrawText(&bitmap, "Murrel", -1, &r, kLiceTextSingleLine);
-  _exit(kOpenedTheFont);
+  return kOpenedTheFont;
 }
 
 }  // namespace
@@ -152,10 +160,10 @@ TEST(HostileFilesTest, AFontWhoseFileIsReplacedAfterFontconfigListedItIsMissingW
     ASSERT_TRUE(FcConfigBuildFonts(indexing));
     FcConfigDestroy(indexing);
     // The font as it was is found and drawn.
-    EXPECT_EXIT((alarm(kWatchdogSeconds), OpenDrawAndExit("DejaVu Sans")),
+    EXPECT_EXIT((alarm(kWatchdogSeconds), ExitRemoving(temp, OpenAndDraw("DejaVu Sans"))),
                 ::testing::ExitedWithCode(kOpenedTheFont), "");
     replacement.apply(kept);
-    EXPECT_EXIT((alarm(kWatchdogSeconds), OpenDrawAndExit("DejaVu Sans")),
+    EXPECT_EXIT((alarm(kWatchdogSeconds), ExitRemoving(temp, OpenAndDraw("DejaVu Sans"))),
                 ::testing::ExitedWithCode(kOpenedNothing), "");
   }
 }
