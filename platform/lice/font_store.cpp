@@ -1,11 +1,12 @@
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_MODULE_H
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <fstream>
 #include <memory>
 #include <new>
 
@@ -33,6 +34,51 @@ void KeepFontconfigLoaded() {
   if (dladdr(reinterpret_cast<void*>(&FcInitLoadConfigAndFonts), &info) && info.dli_fname)
     dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
 }
+bool MayOpenLater(int error) { return error == ENOMEM || error == EMFILE || error == ENFILE; }
+
+// Far larger than any font file. A damaged one (sparse, it costs no disk)
+// may claim any length: reading it whole would fail to allocate, and the
+// editor take that for memory running out, and not open.
+constexpr off_t kMaxFontBytes = off_t{1} << 30;
+
+// The whole file at path into bytes, left empty when it is no regular file
+// or cannot be read. Opened without waiting: a FIFO would wait for a writer,
+// and the host with it; a folder or a device has no length to read.
+void ReadRegularFile(const std::string& path, std::vector<FT_Byte>* bytes) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  // A face not read for want of memory or descriptors is no missing face:
+  // the next font would be taken for good. Both come back, and callers try
+  // again when memory runs out.
+  if (fd < 0 && MayOpenLater(errno)) throw std::bad_alloc();
+  if (fd < 0) return;
+  // Closed however the read ends: sizing the bytes throws when memory runs out.
+  struct Closer {
+    int fd;
+    ~Closer() { close(fd); }
+  } closer{fd};
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 || info.st_size > kMaxFontBytes) {
+    return;
+  }
+  bytes->resize(static_cast<size_t>(info.st_size));
+  size_t done = 0;
+  while (done < bytes->size()) {
+    const ssize_t n = read(fd, bytes->data() + done, bytes->size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  if (done < bytes->size()) bytes->clear();
+}
+
+// A configuration read while the process can open no file lacks its fonts,
+// and would be kept so for good: it is read later, as when memory runs out.
+void ThrowUnlessFilesOpen() {
+  const int fd = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 && MayOpenLater(errno)) throw std::bad_alloc();
+  if (fd >= 0) close(fd);
+}
+
 }  // namespace
 
 LiceFontStore& LiceFontStore::Get() {
@@ -53,12 +99,6 @@ LiceFontStore::LiceFontStore() {
       throw std::bad_alloc();
     }
   }
-  mWineConfig = FcConfigCreate();
-  if (mWineConfig && (!FcConfigParseAndLoadFromMemory(mWineConfig, reinterpret_cast<const FcChar8*>(kWineConfig), FcFalse) ||
-                      !FcConfigBuildFonts(mWineConfig))) {
-    FcConfigDestroy(mWineConfig);
-    mWineConfig = nullptr;
-  }
 }
 
 LiceFontStore::~LiceFontStore() {
@@ -68,8 +108,24 @@ LiceFontStore::~LiceFontStore() {
   if (mSystemConfig) FcConfigDestroy(mSystemConfig);
 }
 
+FcConfig* LiceFontStore::WineConfig() {
+  if (!mWineConfigTried) {
+    ThrowUnlessFilesOpen();
+    mWineConfigTried = true;
+    mWineConfig = FcConfigCreate();
+    if (mWineConfig &&
+        (!FcConfigParseAndLoadFromMemory(mWineConfig, reinterpret_cast<const FcChar8*>(kWineConfig), FcFalse) ||
+         !FcConfigBuildFonts(mWineConfig))) {
+      FcConfigDestroy(mWineConfig);
+      mWineConfig = nullptr;
+    }
+  }
+  return mWineConfig;
+}
+
 FcConfig* LiceFontStore::SystemConfig() {
   if (!mSystemConfig && !mSystemConfigTried) {
+    ThrowUnlessFilesOpen();
     mSystemConfigTried = true;
     mSystemConfig = FcInitLoadConfigAndFonts();
   }
@@ -82,13 +138,8 @@ FT_Face LiceFontStore::OpenFace(const std::string& path, int index) {
   if (found != mFaces.end()) return found->second;
   // Read whole rather than mapped by FreeType: a file that someone
   // overwrites in place while it is mapped ends the host with SIGBUS.
-  errno = 0;
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  // A face not read for want of memory is no missing face: the next font would be taken for good.
-  if (!in && errno == ENOMEM) throw std::bad_alloc();
-  std::vector<FT_Byte> bytes(in ? static_cast<size_t>(std::max<std::streamoff>(0, in.tellg())) : 0);
-  in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) bytes.clear();
+  std::vector<FT_Byte> bytes;
+  ReadRegularFile(path, &bytes);
   FT_Face face = nullptr;
   if (!mLibrary || bytes.empty()) return nullptr;
   const FT_Error error = FT_New_Memory_Face(mLibrary, bytes.data(), static_cast<FT_Long>(bytes.size()), index, &face);
@@ -115,7 +166,7 @@ bool LiceFontStore::Find(const char* family, bool bold, bool italic, LiceFontMat
   // and reading the system's whole configuration would cost every load of
   // the plug-in several milliseconds. Anything else is matched against it.
   const bool hasFamily = family && *family;
-  const bool found = (hasFamily && FindIn(mWineConfig, family, bold, italic, true, out)) ||
+  const bool found = (hasFamily && FindIn(WineConfig(), family, bold, italic, true, out)) ||
                      FindIn(SystemConfig(), family, bold, italic, false, out);
   if (found) mMatches[key] = *out;
   return found;

@@ -108,7 +108,8 @@ LICE_IBitmap* LICE_LoadPNG(const char* path);
 // when first used (getBits, getRowSpan, resize), once, even when several
 // threads ask at the same time. Null when the file is not a readable PNG or
 // its image has more pixels than a memory bitmap takes. A file that can no
-// longer be decoded by then gives an empty bitmap.
+// longer be decoded by then gives an empty bitmap; one that cannot be opened
+// for want of descriptors or memory is read again when next drawn.
 LICE_IBitmap* LICE_OpenPNG(const char* path);
 // Writes a bitmap as an RGBA PNG file (un-premultiplied); false on failure.
 bool LICE_WritePNG(const char* path, LICE_IBitmap* bitmap);
@@ -149,7 +150,8 @@ class LICE_CachedFont {
 
   // heightPixels is the em size in pixels (1 to 2048); false when no font at
   // all was found or the size is out of range, std::bad_alloc when memory ran
-  // out (FreeType's too). Reopening drops the old font.
+  // out (FreeType's too) or, for a time, file descriptors: open again later.
+  // Reopening drops the old font.
   bool Open(const char* family, int heightPixels, int style);
   // Path of the font file that was opened (for tests and diagnostics).
   const char* GetFilePath() const;

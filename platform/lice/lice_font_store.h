@@ -41,12 +41,14 @@ class LiceFontStore {
   bool FindIn(struct _FcConfig* config, const char* family, bool bold, bool italic, bool familyOnly,
               LiceFontMatch* out);
   // Read on first use; null when it cannot be.
+  struct _FcConfig* WineConfig();
   struct _FcConfig* SystemConfig();
 
   WDL_Mutex mMutex;
   FT_Library mLibrary = nullptr;
   struct _FcConfig* mWineConfig = nullptr;
   struct _FcConfig* mSystemConfig = nullptr;
+  bool mWineConfigTried = false;
   bool mSystemConfigTried = false;
   std::map<std::string, FT_Face> mFaces;               // by file path and face index
   std::map<std::string, std::vector<FT_Byte>> mFiles;  // each face's file, read whole, by the same key

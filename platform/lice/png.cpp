@@ -1,6 +1,8 @@
+#include <errno.h>
 #include <fcntl.h>
 #include <libdeflate.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +24,27 @@ namespace {
 // and its size would only overflow the layout built from it.
 constexpr uint64_t kMaxPixels = uint64_t{1} << 28;
 
+// The file at path opened for reading when it is a regular one, or -1. Not
+// blocking: opening a FIFO would wait for a writer, and the host with it.
+// errno says why not: something else than a regular file counts as missing.
+int OpenRegularFile(const char* path) {
+  errno = ENOENT;
+  const int fd = path ? open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK) : -1;
+  struct stat info;
+  if (fd >= 0 && (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+    close(fd);
+    errno = ENOENT;
+    return -1;
+  }
+  return fd;
+}
+
+// A file not opened for want of descriptors or memory is still there, and
+// opens once they are free again.
+bool MayOpenLater(int error) { return error == EMFILE || error == ENFILE || error == ENOMEM; }
+
+LICE_IBitmap* LoadPng(const char* path, bool* pMayOpenLater);
+
 // The image size from a PNG file's signature and header chunk alone (what
 // libpng checks of them, checksum included): a few bytes read, no decoder
 // set up, so that building an editor stays cheap. False when the file is
@@ -30,7 +53,7 @@ bool ReadPngSize(const char* path, int* pWidth, int* pHeight) {
   static constexpr uint8_t kStart[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
                                          0,    0,   0,   13,  'I',  'H',  'D',  'R'};
   uint8_t bytes[33];
-  const int fd = path ? open(path, O_RDONLY | O_CLOEXEC) : -1;
+  const int fd = OpenRegularFile(path);
   if (fd < 0) return false;
   const bool complete = pread(fd, bytes, sizeof(bytes), 0) == static_cast<ssize_t>(sizeof(bytes));
   close(fd);
@@ -78,7 +101,10 @@ class PNGFileBitmap : public LICE_IBitmap {
     if (!mDecoded.load(std::memory_order_acquire)) {
       std::lock_guard<std::mutex> lock(mDecodeMutex);
       if (!mDecoded.load(std::memory_order_relaxed)) {
-        mPixels.reset(LICE_LoadPNG(mPath.c_str()));
+        bool mayOpenLater = false;
+        mPixels.reset(LoadPng(mPath.c_str(), &mayOpenLater));
+        // Not decoded yet, rather than empty for good: the next draw reads it again.
+        if (!mPixels && mayOpenLater) return mNotYet;
         if (!mPixels) mPixels = std::make_unique<LICE_MemBitmap>();
         mDecoded.store(true, std::memory_order_release);
       }
@@ -91,6 +117,9 @@ class PNGFileBitmap : public LICE_IBitmap {
   int mHeight;
   std::mutex mDecodeMutex;
   std::unique_ptr<LICE_IBitmap> mPixels;
+  // What a draw gets while the file cannot be opened: never replaced, so
+  // that another thread may still hold it.
+  LICE_MemBitmap mNotYet;
   std::atomic<bool> mDecoded{false};
 };
 
@@ -109,21 +138,25 @@ namespace {
 // fail to allocate.
 constexpr long kMaxFileBytes = 1L << 31;
 
-bool ReadWholeFile(const char* path, std::vector<uint8_t>* out) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(path ? std::fopen(path, "rb") : nullptr, std::fclose);
-  if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) return false;
+bool ReadWholeFile(const char* path, std::vector<uint8_t>* out, bool* pMayOpenLater) {
+  const int fd = OpenRegularFile(path);
+  std::unique_ptr<FILE, int (*)(FILE*)> file(fd >= 0 ? fdopen(fd, "rb") : nullptr, std::fclose);
+  if (!file) {
+    *pMayOpenLater = MayOpenLater(errno);
+    if (fd >= 0) close(fd);
+    return false;
+  }
+  if (std::fseek(file.get(), 0, SEEK_END) != 0) return false;
   const long size = std::ftell(file.get());
   if (size <= 0 || size > kMaxFileBytes || std::fseek(file.get(), 0, SEEK_SET) != 0) return false;
   out->resize(static_cast<size_t>(size));
   return std::fread(out->data(), 1, out->size(), file.get()) == out->size();
 }
 
-}  // namespace
-
-LICE_IBitmap* LICE_LoadPNG(const char* path) {
+LICE_IBitmap* LoadPng(const char* path, bool* pMayOpenLater) {
   {
     std::vector<uint8_t> file;
-    if (!ReadWholeFile(path, &file)) return nullptr;
+    if (!ReadWholeFile(path, &file, pMayOpenLater)) return nullptr;
     if (LICE_IBitmap* decoded = LiceDecodeRgbaPng(file.data(), file.size())) return decoded;
   }
   // Any other file is libpng's, read anew: the decoder above reworks the bytes it reads.
@@ -154,6 +187,13 @@ LICE_IBitmap* LICE_LoadPNG(const char* path) {
     }
   }
   return bitmap;
+}
+
+}  // namespace
+
+LICE_IBitmap* LICE_LoadPNG(const char* path) {
+  bool mayOpenLater = false;
+  return LoadPng(path, &mayOpenLater);
 }
 
 namespace {
