@@ -3,13 +3,13 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_MODULE_H
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <memory>
 #include <new>
 
+#include "platform/lice/lice_file.h"
 #include "platform/lice/lice_font_store.h"
 
 namespace {
@@ -34,48 +34,15 @@ void KeepFontconfigLoaded() {
   if (dladdr(reinterpret_cast<void*>(&FcInitLoadConfigAndFonts), &info) && info.dli_fname)
     dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
 }
-bool MayOpenLater(int error) { return error == ENOMEM || error == EMFILE || error == ENFILE; }
 
-// Far larger than any font file. A damaged one (sparse, it costs no disk)
-// may claim any length: reading it whole would fail to allocate, and the
-// editor take that for memory running out, and not open.
-constexpr off_t kMaxFontBytes = off_t{1} << 30;
-
-// The whole file at path into bytes, left empty when it is no regular file
-// or cannot be read. Opened without waiting: a FIFO would wait for a writer,
-// and the host with it; a folder or a device has no length to read.
-void ReadRegularFile(const std::string& path, std::vector<FT_Byte>* bytes) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  // A face not read for want of memory or descriptors is no missing face:
-  // the next font would be taken for good. Both come back, and callers try
-  // again when memory runs out.
-  if (fd < 0 && MayOpenLater(errno)) throw std::bad_alloc();
-  if (fd < 0) return;
-  // Closed however the read ends: sizing the bytes throws when memory runs out.
-  struct Closer {
-    int fd;
-    ~Closer() { close(fd); }
-  } closer{fd};
-  struct stat info;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 || info.st_size > kMaxFontBytes) {
-    return;
-  }
-  bytes->resize(static_cast<size_t>(info.st_size));
-  size_t done = 0;
-  while (done < bytes->size()) {
-    const ssize_t n = read(fd, bytes->data() + done, bytes->size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  if (done < bytes->size()) bytes->clear();
-}
+// Far larger than any font file.
+constexpr size_t kMaxFontBytes = size_t{1} << 30;
 
 // A configuration read while the process can open no file lacks its fonts,
 // and would be kept so for good: it is read later, as when memory runs out.
 void ThrowUnlessFilesOpen() {
   const int fd = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0 && MayOpenLater(errno)) throw std::bad_alloc();
+  if (fd < 0 && LiceMayOpenLater(errno)) throw std::bad_alloc();
   if (fd >= 0) close(fd);
 }
 
@@ -139,7 +106,10 @@ FT_Face LiceFontStore::OpenFace(const std::string& path, int index) {
   // Read whole rather than mapped by FreeType: a file that someone
   // overwrites in place while it is mapped ends the host with SIGBUS.
   std::vector<FT_Byte> bytes;
-  ReadRegularFile(path, &bytes);
+  bool mayOpenLater = false;
+  // A face not read for want of memory or descriptors is no missing face:
+  // the next font would be taken for good. Callers try again when memory runs out.
+  if (!LiceReadWholeFile(path.c_str(), kMaxFontBytes, &bytes, &mayOpenLater) && mayOpenLater) throw std::bad_alloc();
   FT_Face face = nullptr;
   if (!mLibrary || bytes.empty()) return nullptr;
   const FT_Error error = FT_New_Memory_Face(mLibrary, bytes.data(), static_cast<FT_Long>(bytes.size()), index, &face);

@@ -1,14 +1,10 @@
-#include <errno.h>
-#include <fcntl.h>
 #include <libdeflate.h>
 #include <png.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -16,6 +12,7 @@
 #include <vector>
 
 #include "platform/lice/lice.h"
+#include "platform/lice/lice_file.h"
 #include "platform/lice/lice_png_rgba.h"
 
 namespace {
@@ -23,25 +20,6 @@ namespace {
 // As many pixels as a memory bitmap takes: a larger image is never decoded,
 // and its size would only overflow the layout built from it.
 constexpr uint64_t kMaxPixels = uint64_t{1} << 28;
-
-// The file at path opened for reading when it is a regular one, or -1. Not
-// blocking: opening a FIFO would wait for a writer, and the host with it.
-// errno says why not: something else than a regular file counts as missing.
-int OpenRegularFile(const char* path) {
-  errno = ENOENT;
-  const int fd = path ? open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK) : -1;
-  struct stat info;
-  if (fd >= 0 && (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
-    close(fd);
-    errno = ENOENT;
-    return -1;
-  }
-  return fd;
-}
-
-// A file not opened for want of descriptors or memory is still there, and
-// opens once they are free again.
-bool MayOpenLater(int error) { return error == EMFILE || error == ENFILE || error == ENOMEM; }
 
 LICE_IBitmap* LoadPng(const char* path, bool* pMayOpenLater);
 
@@ -53,7 +31,7 @@ bool ReadPngSize(const char* path, int* pWidth, int* pHeight) {
   static constexpr uint8_t kStart[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
                                          0,    0,   0,   13,  'I',  'H',  'D',  'R'};
   uint8_t bytes[33];
-  const int fd = OpenRegularFile(path);
+  const int fd = LiceOpenRegularFile(path);
   if (fd < 0) return false;
   const bool complete = pread(fd, bytes, sizeof(bytes), 0) == static_cast<ssize_t>(sizeof(bytes));
   close(fd);
@@ -133,37 +111,22 @@ LICE_IBitmap* LICE_OpenPNG(const char* path) {
 
 namespace {
 
-// No PNG of an image a bitmap can hold comes near this; a damaged file (a
-// sparse one costs no disk) may claim any length, and reading it whole would
-// fail to allocate.
-constexpr long kMaxFileBytes = 1L << 31;
-
-bool ReadWholeFile(const char* path, std::vector<uint8_t>* out, bool* pMayOpenLater) {
-  const int fd = OpenRegularFile(path);
-  std::unique_ptr<FILE, int (*)(FILE*)> file(fd >= 0 ? fdopen(fd, "rb") : nullptr, std::fclose);
-  if (!file) {
-    *pMayOpenLater = MayOpenLater(errno);
-    if (fd >= 0) close(fd);
-    return false;
-  }
-  if (std::fseek(file.get(), 0, SEEK_END) != 0) return false;
-  const long size = std::ftell(file.get());
-  if (size <= 0 || size > kMaxFileBytes || std::fseek(file.get(), 0, SEEK_SET) != 0) return false;
-  out->resize(static_cast<size_t>(size));
-  return std::fread(out->data(), 1, out->size(), file.get()) == out->size();
-}
+// No PNG of an image a bitmap can hold comes near this.
+constexpr size_t kMaxFileBytes = size_t{1} << 31;
 
 LICE_IBitmap* LoadPng(const char* path, bool* pMayOpenLater) {
   {
     std::vector<uint8_t> file;
-    if (!ReadWholeFile(path, &file, pMayOpenLater)) return nullptr;
+    if (!LiceReadWholeFile(path, kMaxFileBytes, &file, pMayOpenLater)) return nullptr;
     if (LICE_IBitmap* decoded = LiceDecodeRgbaPng(file.data(), file.size())) return decoded;
   }
   // Any other file is libpng's, read anew: the decoder above reworks the bytes it reads.
+  std::vector<uint8_t> file;
+  if (!LiceReadWholeFile(path, kMaxFileBytes, &file, pMayOpenLater)) return nullptr;
   png_image image;
   std::memset(&image, 0, sizeof(image));
   image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path)) return nullptr;
+  if (!png_image_begin_read_from_memory(&image, file.data(), file.size())) return nullptr;
   // BGRA bytes are the little-endian ARGB words of our pixels.
   image.format = PNG_FORMAT_BGRA;
   LICE_MemBitmap* bitmap = new LICE_MemBitmap();
