@@ -68,7 +68,14 @@ void IGraphicsCocoa_vMurrel_vst3::CreateTextEntry(IControl* pControl, const ITex
 
 void IGraphicsCocoa_vMurrel_vst3::DrawTextEntry() {
   if (!mTextEntry) return;
-  mTextEntry->Render(&mTextEntryBitmap);
+  // Without memory to lay out its text the field keeps its old pixels until
+  // a later tick draws the editor, and the field over it, again.
+  try {
+    mTextEntry->Render(&mTextEntryBitmap);
+  } catch (const std::bad_alloc&) {
+    if (mGraphics && mGraphics->NControls() > 0) mGraphics->GetControl(0)->SetDirty(false);
+    return;
+  }
   PutOverlay(&mTextEntryBitmap, &mTextEntryRetinaBuf, mTextEntry->GetRECT());
 }
 

@@ -35,6 +35,9 @@
 #include "tests/host/allocation/CountingAllocator.h"
 #include "tests/plugin/PluginTest.h"
 
+// Keysyms only: no Xlib macros in this file.
+#include <X11/keysym.h>
+
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
@@ -437,13 +440,14 @@ INSTANTIATE_TEST_SUITE_P(Module, HostileMemoryModuleTest,
 
 // The open editor, in a host window on the X server: attached, the first
 // draw of the run loop's timer, a click on the gain's caption that opens its
-// value prompt, a drag of the knob and removed. The host's input reaches the
+// value prompt, a digit typed into it and Enter, a drag of the knob and removed. The host's input reaches the
 // editor one event at a time, each handled before the next is sent, so that
 // none is merged with another and every run allocates alike.
-enum EditorStep { kAttached, kFirstDraw, kPrompt, kKnobDrag, kRemoved, kEditorSteps };
+enum EditorStep { kAttached, kFirstDraw, kPrompt, kTyping, kKnobDrag, kRemoved, kEditorSteps };
 
-const char* const kEditorStepNames[kEditorSteps] = {"Attached", "FirstDraw", "Prompt", "KnobDrag", "Removed"};
-const EditorStep kAllEditorSteps[] = {kAttached, kFirstDraw, kPrompt, kKnobDrag, kRemoved};
+const char* const kEditorStepNames[kEditorSteps] = {"Attached", "FirstDraw", "Prompt",
+                                                    "Typing",   "KnobDrag",  "Removed"};
+const EditorStep kAllEditorSteps[] = {kAttached, kFirstDraw, kPrompt, kTyping, kKnobDrag, kRemoved};
 
 // A run loop whose handlers the test calls itself, so that nothing of the
 // host allocates while the plug-in's allocations fail.
@@ -585,6 +589,8 @@ class EditorCycle {
   // Where the gain's caption and the knob lie in the editor, and a point outside it.
   static constexpr int kCaptionLeft = 190, kCaptionRight = 265, kCaptionX = 215, kCaptionY = 157;
   static constexpr int kKnobX = 227, kKnobY = 102, kAway = 700;
+  // The gain of 5 dB typed into the prompt.
+  static constexpr double kTypedNormalized = (5.0 + 60.0) / 120.0;
 
   // A digest of the pixels across the middle of the caption.
   unsigned CaptionRow() {
@@ -604,6 +610,14 @@ class EditorCycle {
     mRunLoop.HandleEvents();
   }
 
+  void ClickCaption() {
+    // A click again lies apart from the first: no double click.
+    const int x = kCaptionX + 12 * mPromptClicks++;
+    Deliver([&] { mWindow.MoveMouse(x, kCaptionY); });
+    Deliver([&] { mWindow.Press(1); });
+    Deliver([&] { mWindow.Release(1); });
+  }
+
   bool Call(EditorStep step) {
     switch (step) {
       case kAttached:
@@ -612,14 +626,18 @@ class EditorCycle {
       case kFirstDraw:
         mRunLoop.Turn();
         return true;
-      case kPrompt: {
-        // A click again lies apart from the first: no double click.
-        const int x = kCaptionX + 12 * mPromptClicks++;
-        Deliver([&] { mWindow.MoveMouse(x, kCaptionY); });
-        Deliver([&] { mWindow.Press(1); });
-        Deliver([&] { mWindow.Release(1); });
+      case kPrompt:
+        ClickCaption();
         // The prompt's field covers the caption.
         return CaptionRow() != mUnprompted;
+      case kTyping: {
+        // The Enter of a failed try closed the prompt: the host's user opens it again.
+        if (mTypings++ > 0) ClickCaption();
+        for (const unsigned long key : {XK_5, XK_Return}) {
+          Deliver([&] { mWindow.KeyDown(key); });
+          Deliver([&] { mWindow.KeyUp(key); });
+        }
+        return std::fabs(mController->getParamNormalized(0) - kTypedNormalized) < 1e-9;
       }
       case kKnobDrag:
         Deliver([&] { mWindow.MoveMouse(kKnobX, kKnobY); });
@@ -649,6 +667,7 @@ class EditorCycle {
   IPlugView* mView = nullptr;
   bool mAttached = false;
   int mPromptClicks = 0;
+  int mTypings = 0;
   unsigned mUnprompted = 0;
 };
 
