@@ -82,10 +82,16 @@ void IGraphicsCocoa_vMurrel_vst3::DrawTextEntry() {
 bool IGraphicsCocoa_vMurrel_vst3::OnTextEntryKey(unsigned long keysym, const char* typed) {
   switch (keysym) {
     case XK_Return:
-    case XK_KP_Enter:
-      mTextEntry->Commit();
-      CloseTextEntry();
+    case XK_KP_Enter: {
+      // Out of the view before its value goes to the host, which may hand
+      // the view more keys from inside its edit calls: they find no prompt.
+      std::unique_ptr<ITextEntry> entry = std::move(mTextEntry);
+      IRECT under = entry->GetRECT();
+      entry->Commit();
+      if (mGraphics) DrawOrRedrawLater(mGraphics, &under);
+      XFlush(mDisplay);
       return true;
+    }
     case XK_Escape:
       CloseTextEntry();
       return true;

@@ -308,3 +308,89 @@ TEST_F(HostileKeysTest, TheHostsWindowChangingUnderAnOpenPromptLosesNoTypedChara
     EXPECT_EQ(WindowPixels(), DrawnPixels());
   }
 }
+
+namespace {
+
+// A host that, inside one of its handler's calls, hands the view a key that
+// was waiting (as a host that runs its event loop there does).
+class KeyInsideEditHandler : public cvmtest::RecordingComponentHandler {
+ public:
+  enum class In { kBeginEdit, kPerformEdit, kEndEdit };
+  KeyInsideEditHandler(In in, IPlugView** ppView, char16 key, int16 keyCode)
+      : mIn(in), mView(ppView), mKey(key), mKeyCode(keyCode) {}
+  tresult PLUGIN_API beginEdit(Vst::ParamID id) override {
+    const tresult result = RecordingComponentHandler::beginEdit(id);
+    KeyWhenIn(In::kBeginEdit);
+    return result;
+  }
+  tresult PLUGIN_API performEdit(Vst::ParamID id, Vst::ParamValue value) override {
+    const tresult result = RecordingComponentHandler::performEdit(id, value);
+    KeyWhenIn(In::kPerformEdit);
+    return result;
+  }
+  tresult PLUGIN_API endEdit(Vst::ParamID id) override {
+    const tresult result = RecordingComponentHandler::endEdit(id);
+    KeyWhenIn(In::kEndEdit);
+    return result;
+  }
+  // From now on; the click that opens the prompt has edits of its own.
+  void Arm() { mArmed = true; }
+  bool Sent() const { return mSent; }
+
+ private:
+  void KeyWhenIn(In in) {
+    if (in != mIn || !mArmed || mSent || !*mView) return;
+    mSent = true;
+    (*mView)->onKeyDown(mKey, mKeyCode, 0);
+  }
+  In mIn;
+  IPlugView** mView;
+  char16 mKey;
+  int16 mKeyCode;
+  bool mArmed = false;
+  bool mSent = false;
+};
+
+}  // namespace
+
+TEST_F(HostileKeysTest, AKeyTheHostHandsOnInsideThePromptsEditFindsThePromptClosing) {
+  using In = KeyInsideEditHandler::In;
+  struct Case {
+    const char* what;
+    In in;
+    char16 key;
+    int16 keyCode;
+  };
+  const int16 kReturn = 4, kEscape = 6, kBack = 1;
+  const Case cases[] = {
+      {"Enter again in beginEdit", In::kBeginEdit, 0, kReturn},
+      {"Enter again in performEdit", In::kPerformEdit, 0, kReturn},
+      {"Enter again in endEdit", In::kEndEdit, 0, kReturn},
+      {"Escape in performEdit", In::kPerformEdit, 0, kEscape},
+      {"Backspace in performEdit", In::kPerformEdit, 0, kBack},
+      {"a digit in performEdit", In::kPerformEdit, '7', 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KeyInsideEditHandler* handler = new KeyInsideEditHandler(c.in, &mView, c.key, c.keyCode);
+    mPlug->setComponentHandler(handler);
+    mHandler->release();
+    mHandler = handler;
+    Pump(450);
+    SetGainFromHost(0.0);
+    OpenCaptionPrompt();
+    ASSERT_NE(Cocoa()->GetTextEntry(), nullptr);
+    mHost->TypeText("-6");
+    Pump(30);
+    handler->Clear();
+    handler->Arm();
+    mHost->KeyTap(XK_Return);
+    Pump(100);
+    EXPECT_TRUE(handler->Sent());
+    EXPECT_EQ(Cocoa()->GetTextEntry(), nullptr);
+    EXPECT_DOUBLE_EQ(GainDb(), -6.0);
+    EXPECT_EQ(CountOf(Call::kBeginEdit), CountOf(Call::kEndEdit));
+    EXPECT_EQ(CountOf(Call::kPerformEdit), 1);
+    EXPECT_EQ(WindowPixels(), DrawnPixels());
+  }
+}
