@@ -312,12 +312,11 @@ TEST_F(HostileKeysTest, TheHostsWindowChangingUnderAnOpenPromptLosesNoTypedChara
 namespace {
 
 // A host that, inside one of its handler's calls, hands the view a key that
-// was waiting (as a host that runs its event loop there does).
+// was waiting, or runs its event loop there.
 class KeyInsideEditHandler : public cvmtest::RecordingComponentHandler {
  public:
   enum class In { kBeginEdit, kPerformEdit, kEndEdit };
-  KeyInsideEditHandler(In in, IPlugView** ppView, char16 key, int16 keyCode)
-      : mIn(in), mView(ppView), mKey(key), mKeyCode(keyCode) {}
+  KeyInsideEditHandler(In in, std::function<void()> act) : mIn(in), mAct(std::move(act)) {}
   tresult PLUGIN_API beginEdit(Vst::ParamID id) override {
     const tresult result = RecordingComponentHandler::beginEdit(id);
     KeyWhenIn(In::kBeginEdit);
@@ -339,14 +338,12 @@ class KeyInsideEditHandler : public cvmtest::RecordingComponentHandler {
 
  private:
   void KeyWhenIn(In in) {
-    if (in != mIn || !mArmed || mSent || !*mView) return;
+    if (in != mIn || !mArmed || mSent) return;
     mSent = true;
-    (*mView)->onKeyDown(mKey, mKeyCode, 0);
+    mAct();
   }
   In mIn;
-  IPlugView** mView;
-  char16 mKey;
-  int16 mKeyCode;
+  std::function<void()> mAct;
   bool mArmed = false;
   bool mSent = false;
 };
@@ -359,7 +356,7 @@ TEST_F(HostileKeysTest, AKeyTheHostHandsOnInsideThePromptsEditFindsThePromptClos
     const char* what;
     In in;
     char16 key;
-    int16 keyCode;
+    int16 keyCode;  // a host key, or none: the host runs its loop with a second X Enter waiting
   };
   const int16 kReturn = 4, kEscape = 6, kBack = 1;
   const Case cases[] = {
@@ -369,10 +366,19 @@ TEST_F(HostileKeysTest, AKeyTheHostHandsOnInsideThePromptsEditFindsThePromptClos
       {"Escape in performEdit", In::kPerformEdit, 0, kEscape},
       {"Backspace in performEdit", In::kPerformEdit, 0, kBack},
       {"a digit in performEdit", In::kPerformEdit, '7', 0},
+      {"the loop run in performEdit", In::kPerformEdit, 0, 0},
+      {"the loop run in endEdit", In::kEndEdit, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    KeyInsideEditHandler* handler = new KeyInsideEditHandler(c.in, &mView, c.key, c.keyCode);
+    const bool hostKey = c.key || c.keyCode;
+    KeyInsideEditHandler* handler = new KeyInsideEditHandler(c.in, [&] {
+      if (hostKey) {
+        mView->onKeyDown(c.key, c.keyCode, 0);
+      } else {
+        mHost->RunLoop().RunFor(30);
+      }
+    });
     mPlug->setComponentHandler(handler);
     mHandler->release();
     mHandler = handler;
@@ -385,6 +391,7 @@ TEST_F(HostileKeysTest, AKeyTheHostHandsOnInsideThePromptsEditFindsThePromptClos
     handler->Clear();
     handler->Arm();
     mHost->KeyTap(XK_Return);
+    if (!hostKey) mHost->KeyTap(XK_Return);
     Pump(100);
     EXPECT_TRUE(handler->Sent());
     EXPECT_EQ(Cocoa()->GetTextEntry(), nullptr);
