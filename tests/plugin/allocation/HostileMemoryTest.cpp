@@ -440,14 +440,15 @@ INSTANTIATE_TEST_SUITE_P(Module, HostileMemoryModuleTest,
 
 // The open editor, in a host window on the X server: attached, the first
 // draw of the run loop's timer, a click on the gain's caption that opens its
-// value prompt, a digit typed into it and Enter, a drag of the knob and removed. The host's input reaches the
+// value prompt, a drag of the knob (whose press closes the prompt), a digit
+// typed into the prompt opened again and Enter, and removed. The host's input reaches the
 // editor one event at a time, each handled before the next is sent, so that
 // none is merged with another and every run allocates alike.
-enum EditorStep { kAttached, kFirstDraw, kPrompt, kTyping, kKnobDrag, kRemoved, kEditorSteps };
+enum EditorStep { kAttached, kFirstDraw, kPrompt, kKnobDrag, kTyping, kRemoved, kEditorSteps };
 
 const char* const kEditorStepNames[kEditorSteps] = {"Attached", "FirstDraw", "Prompt",
-                                                    "Typing",   "KnobDrag",  "Removed"};
-const EditorStep kAllEditorSteps[] = {kAttached, kFirstDraw, kPrompt, kTyping, kKnobDrag, kRemoved};
+                                                    "KnobDrag", "Typing",    "Removed"};
+const EditorStep kAllEditorSteps[] = {kAttached, kFirstDraw, kPrompt, kKnobDrag, kTyping, kRemoved};
 
 // A run loop whose handlers the test calls itself, so that nothing of the
 // host allocates while the plug-in's allocations fail.
@@ -559,8 +560,14 @@ class EditorCycle {
   bool IsMade() const { return mView != nullptr; }
 
   // The pointer waits outside the editor, so that moving it in brings events;
-  // what the prompt will cover is read beforehand.
+  // what the prompt will cover is read beforehand. The keys find the prompt open.
   void Prepare(EditorStep step) {
+    if (step == kTyping) {
+      ClickCaption();
+      Turn();
+      mTypingPromptOpen = true;
+      return;
+    }
     if (step != kPrompt && step != kKnobDrag) return;
     mWindow.MoveMouse(kAway, kAway);
     Turn();
@@ -631,8 +638,9 @@ class EditorCycle {
         // The prompt's field covers the caption.
         return CaptionRow() != mUnprompted;
       case kTyping: {
-        // The Enter of a failed try closed the prompt: the host's user opens it again.
-        if (mTypings++ > 0) ClickCaption();
+        // Unless prepared, and again after the Enter of a failed try, the host's user opens the prompt.
+        if (!mTypingPromptOpen) ClickCaption();
+        mTypingPromptOpen = false;
         for (const unsigned long key : {XK_5, XK_Return}) {
           Deliver([&] { mWindow.KeyDown(key); });
           Deliver([&] { mWindow.KeyUp(key); });
@@ -667,7 +675,7 @@ class EditorCycle {
   IPlugView* mView = nullptr;
   bool mAttached = false;
   int mPromptClicks = 0;
-  int mTypings = 0;
+  bool mTypingPromptOpen = false;
   unsigned mUnprompted = 0;
 };
 
