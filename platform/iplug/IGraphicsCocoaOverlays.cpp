@@ -68,17 +68,30 @@ void IGraphicsCocoa_vMurrel_vst3::CreateTextEntry(IControl* pControl, const ITex
 
 void IGraphicsCocoa_vMurrel_vst3::DrawTextEntry() {
   if (!mTextEntry) return;
-  mTextEntry->Render(&mTextEntryBitmap);
+  // Without memory to lay out its text the field keeps its old pixels until
+  // a later tick draws the editor, and the field over it, again.
+  try {
+    mTextEntry->Render(&mTextEntryBitmap);
+  } catch (const std::bad_alloc&) {
+    if (mGraphics && mGraphics->NControls() > 0) mGraphics->GetControl(0)->SetDirty(false);
+    return;
+  }
   PutOverlay(&mTextEntryBitmap, &mTextEntryRetinaBuf, mTextEntry->GetRECT());
 }
 
 bool IGraphicsCocoa_vMurrel_vst3::OnTextEntryKey(unsigned long keysym, const char* typed) {
   switch (keysym) {
     case XK_Return:
-    case XK_KP_Enter:
-      mTextEntry->Commit();
-      CloseTextEntry();
+    case XK_KP_Enter: {
+      // Out of the view before its value goes to the host, which may hand
+      // the view more keys from inside its edit calls: they find no prompt.
+      std::unique_ptr<ITextEntry> entry = std::move(mTextEntry);
+      IRECT under = entry->GetRECT();
+      entry->Commit();
+      if (mGraphics) DrawOrRedrawLater(mGraphics, &under);
+      XFlush(mDisplay);
       return true;
+    }
     case XK_Escape:
       CloseTextEntry();
       return true;

@@ -80,8 +80,9 @@ bool ITextEntry::Parse(double* pPlain) const {
     while (std::isspace(static_cast<unsigned char>(*end))) ++end;
     if (*end) return false;
   }
-  // NaN and infinities parse but are no values.
-  if (!(value == value) || value > 1e300 || value < -1e300) return false;
+  // NaN parses but is no value; infinities and overflows clamp to the range's
+  // ends, as the host's text reading does.
+  if (!(value == value)) return false;
   *pPlain = value;
   return true;
 }

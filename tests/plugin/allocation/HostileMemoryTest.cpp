@@ -35,6 +35,9 @@
 #include "tests/host/allocation/CountingAllocator.h"
 #include "tests/plugin/PluginTest.h"
 
+// Keysyms only: no Xlib macros in this file.
+#include <X11/keysym.h>
+
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
@@ -437,13 +440,15 @@ INSTANTIATE_TEST_SUITE_P(Module, HostileMemoryModuleTest,
 
 // The open editor, in a host window on the X server: attached, the first
 // draw of the run loop's timer, a click on the gain's caption that opens its
-// value prompt, a drag of the knob and removed. The host's input reaches the
+// value prompt, a drag of the knob (whose press closes the prompt), a digit
+// typed into the prompt opened again and Enter, and removed. The host's input reaches the
 // editor one event at a time, each handled before the next is sent, so that
 // none is merged with another and every run allocates alike.
-enum EditorStep { kAttached, kFirstDraw, kPrompt, kKnobDrag, kRemoved, kEditorSteps };
+enum EditorStep { kAttached, kFirstDraw, kPrompt, kKnobDrag, kTyping, kRemoved, kEditorSteps };
 
-const char* const kEditorStepNames[kEditorSteps] = {"Attached", "FirstDraw", "Prompt", "KnobDrag", "Removed"};
-const EditorStep kAllEditorSteps[] = {kAttached, kFirstDraw, kPrompt, kKnobDrag, kRemoved};
+const char* const kEditorStepNames[kEditorSteps] = {"Attached", "FirstDraw", "Prompt",
+                                                    "KnobDrag", "Typing",    "Removed"};
+const EditorStep kAllEditorSteps[] = {kAttached, kFirstDraw, kPrompt, kKnobDrag, kTyping, kRemoved};
 
 // A run loop whose handlers the test calls itself, so that nothing of the
 // host allocates while the plug-in's allocations fail.
@@ -555,8 +560,14 @@ class EditorCycle {
   bool IsMade() const { return mView != nullptr; }
 
   // The pointer waits outside the editor, so that moving it in brings events;
-  // what the prompt will cover is read beforehand.
+  // what the prompt will cover is read beforehand. The keys find the prompt open.
   void Prepare(EditorStep step) {
+    if (step == kTyping) {
+      ClickCaption();
+      Turn();
+      mTypingPromptOpen = true;
+      return;
+    }
     if (step != kPrompt && step != kKnobDrag) return;
     mWindow.MoveMouse(kAway, kAway);
     Turn();
@@ -585,6 +596,8 @@ class EditorCycle {
   // Where the gain's caption and the knob lie in the editor, and a point outside it.
   static constexpr int kCaptionLeft = 190, kCaptionRight = 265, kCaptionX = 215, kCaptionY = 157;
   static constexpr int kKnobX = 227, kKnobY = 102, kAway = 700;
+  // The gain of 5 dB typed into the prompt.
+  static constexpr double kTypedNormalized = (5.0 + 60.0) / 120.0;
 
   // A digest of the pixels across the middle of the caption.
   unsigned CaptionRow() {
@@ -604,6 +617,14 @@ class EditorCycle {
     mRunLoop.HandleEvents();
   }
 
+  void ClickCaption() {
+    // A click again lies apart from the first: no double click.
+    const int x = kCaptionX + 12 * mPromptClicks++;
+    Deliver([&] { mWindow.MoveMouse(x, kCaptionY); });
+    Deliver([&] { mWindow.Press(1); });
+    Deliver([&] { mWindow.Release(1); });
+  }
+
   bool Call(EditorStep step) {
     switch (step) {
       case kAttached:
@@ -612,14 +633,19 @@ class EditorCycle {
       case kFirstDraw:
         mRunLoop.Turn();
         return true;
-      case kPrompt: {
-        // A click again lies apart from the first: no double click.
-        const int x = kCaptionX + 12 * mPromptClicks++;
-        Deliver([&] { mWindow.MoveMouse(x, kCaptionY); });
-        Deliver([&] { mWindow.Press(1); });
-        Deliver([&] { mWindow.Release(1); });
+      case kPrompt:
+        ClickCaption();
         // The prompt's field covers the caption.
         return CaptionRow() != mUnprompted;
+      case kTyping: {
+        // Unless prepared, and again after the Enter of a failed try, the host's user opens the prompt.
+        if (!mTypingPromptOpen) ClickCaption();
+        mTypingPromptOpen = false;
+        for (const unsigned long key : {XK_5, XK_Return}) {
+          Deliver([&] { mWindow.KeyDown(key); });
+          Deliver([&] { mWindow.KeyUp(key); });
+        }
+        return std::fabs(mController->getParamNormalized(0) - kTypedNormalized) < 1e-9;
       }
       case kKnobDrag:
         Deliver([&] { mWindow.MoveMouse(kKnobX, kKnobY); });
@@ -649,6 +675,7 @@ class EditorCycle {
   IPlugView* mView = nullptr;
   bool mAttached = false;
   int mPromptClicks = 0;
+  bool mTypingPromptOpen = false;
   unsigned mUnprompted = 0;
 };
 
