@@ -89,8 +89,17 @@ void IGraphicsCocoa_vMurrel_vst3::DrawOrRedrawLater(IGraphics* pGraphics, IRECT*
   try {
     pGraphics->Draw(pR);
   } catch (const std::bad_alloc&) {
-    if (pGraphics->NControls() > 0) pGraphics->GetControl(0)->SetDirty(false);
+    RedrawLater(pGraphics);
   }
+}
+
+void IGraphicsCocoa_vMurrel_vst3::RedrawLater(IGraphics* pGraphics) {
+  if (pGraphics->NControls() > 0) pGraphics->GetControl(0)->SetDirty(false);
+}
+
+void IGraphicsCocoa_vMurrel_vst3::DrawUnderOverlay(IRECT under) {
+  if (mGraphics) DrawOrRedrawLater(mGraphics, &under);
+  XFlush(mDisplay);
 }
 
 class IGraphicsCocoa_vMurrel_vst3::HostCall {

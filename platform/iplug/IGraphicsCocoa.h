@@ -176,6 +176,9 @@ class IGraphicsCocoa_vMurrel_vst3 {
   // Without memory a draw stops part way: the whole editor is drawn again on a
   // later tick of the timer.
   static void DrawOrRedrawLater(IGraphics* pGraphics, IRECT* pR);
+  static void RedrawLater(IGraphics* pGraphics);
+  // What an overlay (prompt, menu, tooltip) covered, drawn again once it is gone.
+  void DrawUnderOverlay(IRECT under);
 
   // Device pixels at device position (x, y); false when the window is gone.
   bool PutPixels(const LICE_pixel* pixels, int w, int h, int span, int x, int y);

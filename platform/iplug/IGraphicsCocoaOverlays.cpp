@@ -73,7 +73,7 @@ void IGraphicsCocoa_vMurrel_vst3::DrawTextEntry() {
   try {
     mTextEntry->Render(&mTextEntryBitmap);
   } catch (const std::bad_alloc&) {
-    if (mGraphics && mGraphics->NControls() > 0) mGraphics->GetControl(0)->SetDirty(false);
+    if (mGraphics) RedrawLater(mGraphics);
     return;
   }
   PutOverlay(&mTextEntryBitmap, &mTextEntryRetinaBuf, mTextEntry->GetRECT());
@@ -86,10 +86,8 @@ bool IGraphicsCocoa_vMurrel_vst3::OnTextEntryKey(unsigned long keysym, const cha
       // Out of the view before its value goes to the host, which may hand
       // the view more keys from inside its edit calls: they find no prompt.
       std::unique_ptr<ITextEntry> entry = std::move(mTextEntry);
-      IRECT under = entry->GetRECT();
       entry->Commit();
-      if (mGraphics) DrawOrRedrawLater(mGraphics, &under);
-      XFlush(mDisplay);
+      DrawUnderOverlay(entry->GetRECT());
       return true;
     }
     case XK_Escape:
@@ -114,10 +112,8 @@ bool IGraphicsCocoa_vMurrel_vst3::OnTextEntryKey(unsigned long keysym, const cha
 }
 
 void IGraphicsCocoa_vMurrel_vst3::CloseTextEntry() {
-  IRECT under = mTextEntry->GetRECT();
-  mTextEntry.reset();
-  if (mGraphics) DrawOrRedrawLater(mGraphics, &under);
-  XFlush(mDisplay);
+  std::unique_ptr<ITextEntry> entry = std::move(mTextEntry);
+  DrawUnderOverlay(entry->GetRECT());
 }
 
 //--- Pop-up menu.
@@ -174,13 +170,12 @@ void IGraphicsCocoa_vMurrel_vst3::OnPopupMenuPress(int x, int y) {
 }
 
 void IGraphicsCocoa_vMurrel_vst3::ClosePopupMenu(int chosen) {
-  IRECT under = mPopupMenu->GetRECT();
+  const IRECT under = mPopupMenu->GetRECT();
   mPopupMenu.reset();
   // Taken out first: the owner may open another menu from inside.
   std::function<void(int)> onChosen = std::move(mOnMenuChosen);
   mOnMenuChosen = nullptr;
-  if (mGraphics) DrawOrRedrawLater(mGraphics, &under);
-  XFlush(mDisplay);
+  DrawUnderOverlay(under);
   if (chosen >= 0 && onChosen) onChosen(chosen);
 }
 
@@ -220,10 +215,9 @@ void IGraphicsCocoa_vMurrel_vst3::DrawTooltip() {
 }
 
 void IGraphicsCocoa_vMurrel_vst3::CloseTooltip() {
-  IRECT under = mTooltip->GetRECT();
+  const IRECT under = mTooltip->GetRECT();
   mTooltip.reset();
-  if (mGraphics) DrawOrRedrawLater(mGraphics, &under);
-  XFlush(mDisplay);
+  DrawUnderOverlay(under);
 }
 
 void IGraphicsCocoa_vMurrel_vst3::UpdateTooltips() {
