@@ -109,7 +109,8 @@ LICE_IBitmap* LICE_LoadPNG(const char* path);
 // threads ask at the same time. Null when the file is not a readable PNG or
 // its image has more pixels than a memory bitmap takes. A file that can no
 // longer be decoded by then gives an empty bitmap; one that cannot be opened
-// for want of descriptors or memory is read again when next drawn.
+// for want of descriptors or memory is read again when next drawn. Throws
+// std::bad_alloc when it cannot be opened for that want in the first place.
 LICE_IBitmap* LICE_OpenPNG(const char* path);
 // Writes a bitmap as an RGBA PNG file (un-premultiplied); false on failure.
 bool LICE_WritePNG(const char* path, LICE_IBitmap* bitmap);

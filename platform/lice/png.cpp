@@ -3,11 +3,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -26,12 +28,15 @@ LICE_IBitmap* LoadPng(const char* path, bool* pMayOpenLater);
 // The image size from a PNG file's signature and header chunk alone (what
 // libpng checks of them, checksum included): a few bytes read, no decoder
 // set up, so that building an editor stays cheap. False when the file is
-// no PNG, or one of more pixels than a bitmap takes.
+// no PNG, or one of more pixels than a bitmap takes. Throws bad_alloc when
+// the file cannot be opened for want of descriptors or memory: an editor laid
+// out without its images would keep them missing for its whole life.
 bool ReadPngSize(const char* path, int* pWidth, int* pHeight) {
   static constexpr uint8_t kStart[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
                                          0,    0,   0,   13,  'I',  'H',  'D',  'R'};
   uint8_t bytes[33];
   const int fd = LiceOpenRegularFile(path);
+  if (fd < 0 && LiceMayOpenLater(errno)) throw std::bad_alloc();
   if (fd < 0) return false;
   const bool complete = pread(fd, bytes, sizeof(bytes), 0) == static_cast<ssize_t>(sizeof(bytes));
   close(fd);

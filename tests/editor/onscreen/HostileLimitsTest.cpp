@@ -20,8 +20,11 @@
 
 #include "editor/IBitmapControlAnim.h"
 #include "platform/os/DocumentOpener.h"
-#include "tests/platform/os/StandInOpener.h"
 #include "tests/editor/onscreen/OnScreenFixture.h"
+#include "tests/editor/onscreen/X11TestHost.h"
+#include "tests/host/PluginInstance.h"
+#include "tests/host/PluginModule.h"
+#include "tests/platform/os/StandInOpener.h"
 
 namespace {
 
@@ -159,6 +162,63 @@ TEST_F(HostileLimitsTest, AnEditorAttachedWithoutDescriptorsDrawsItsImagesAndTex
         << spare << " descriptors left";
   }
   std::remove(drawn.c_str());
+}
+
+// The editor of an instance the bundle's factory made, drawn in a host
+// window: its pixels, or none when it did not open.
+std::vector<unsigned> DrawnByTheBundle(cvmtest::PluginInstance& instance) {
+  X11TestHost host(600, 300);
+  Steinberg::IPlugView* view = instance.Controller()->createView(Steinberg::Vst::ViewType::kEditor);
+  if (!view) return {};
+  view->setFrame(&host.Frame());
+  std::vector<unsigned> pixels;
+  if (view->attached(host.ParentHandle(), Steinberg::kPlatformTypeX11EmbedWindowID) == Steinberg::kResultTrue) {
+    host.Pump(300);
+    Steinberg::ViewRect size;
+    view->getSize(&size);
+    pixels = host.ReadPixels(0, 0, size.getWidth(), size.getHeight());
+    view->removed();
+  }
+  view->release();
+  return pixels;
+}
+
+// The first instance of a process is made while no descriptor is free: its
+// editor's images cannot be sized then. It is refused, as when memory runs
+// out, or its editor draws as any other's, but for the animated logo.
+TEST(HostileLimitsCreationTest, AnInstanceMadeWithoutDescriptorsIsRefusedOrDrawnWhole) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (int spare = 0; spare <= 2; ++spare) {
+    EXPECT_EXIT(
+        {
+          alarm(kWatchdogSeconds);
+          cvmtest::PluginModule module;
+          if (!module.IsLoaded()) _exit(1);
+          std::unique_ptr<cvmtest::PluginInstance> starved;
+          {
+            DescriptorsTaken taken(spare);
+            if (!taken.TookAny()) _exit(2);
+            starved = std::make_unique<cvmtest::PluginInstance>(module);
+          }
+          cvmtest::PluginInstance later(module);
+          if (!later.IsCreated() || later.Initialize() != Steinberg::kResultOk) _exit(3);
+          const std::vector<unsigned> expected = DrawnByTheBundle(later);
+          if (expected.empty()) _exit(4);
+          if (starved->IsCreated()) {
+            if (starved->Initialize() != Steinberg::kResultOk) _exit(5);
+            const std::vector<unsigned> pixels = DrawnByTheBundle(*starved);
+            if (pixels.size() != expected.size()) _exit(6);
+            // Only the logo's 32 x 32 frame may differ: an editor without its
+            // images differs almost everywhere.
+            size_t differing = 0;
+            for (size_t i = 0; i < pixels.size(); ++i) differing += pixels[i] != expected[i];
+            if (differing > 32 * 32) _exit(7);
+          }
+          _exit(0);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << spare << " descriptors left";
+  }
 }
 
 // Tahoma, as the editor draws it: 0 when it opened and drew ink.
