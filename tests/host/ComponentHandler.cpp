@@ -136,4 +136,52 @@ tresult PLUGIN_API RecordingComponentHandler::queryInterface(const TUID queriedI
 
 IMPLEMENT_REFCOUNT(RecordingComponentHandler)
 
+ActingComponentHandler::ActingComponentHandler(In in, std::function<void()> act, bool armed)
+    : mIn(in), mAct(std::move(act)), mArmed(armed) {}
+
+tresult PLUGIN_API ActingComponentHandler::beginEdit(ParamID id) {
+  const tresult result = RecordingComponentHandler::beginEdit(id);
+  ActIfIn(In::kBeginEdit);
+  return result;
+}
+
+tresult PLUGIN_API ActingComponentHandler::performEdit(ParamID id, ParamValue valueNormalized) {
+  const tresult result = RecordingComponentHandler::performEdit(id, valueNormalized);
+  ActIfIn(In::kPerformEdit);
+  return result;
+}
+
+tresult PLUGIN_API ActingComponentHandler::endEdit(ParamID id) {
+  const tresult result = RecordingComponentHandler::endEdit(id);
+  ActIfIn(In::kEndEdit);
+  return result;
+}
+
+namespace {
+
+class ActingMenu : public RecordingContextMenu {
+ public:
+  ActingMenu(const ParamID* id, std::function<void()> onPopup) : RecordingContextMenu(id), mOnPopup(std::move(onPopup)) {}
+  tresult PLUGIN_API popup(UCoord x, UCoord y) override {
+    mOnPopup();
+    return RecordingContextMenu::popup(x, y);
+  }
+
+ private:
+  std::function<void()> mOnPopup;
+};
+
+}  // namespace
+
+IContextMenu* PLUGIN_API ActingComponentHandler::createContextMenu(IPlugView* plugView, const ParamID* paramId) {
+  if (IContextMenu* recorded = RecordingComponentHandler::createContextMenu(plugView, paramId)) recorded->release();
+  return new ActingMenu(paramId, [this] { ActIfIn(In::kMenuPopup); });
+}
+
+void ActingComponentHandler::ActIfIn(In in) {
+  if (in != mIn || !mArmed || mActed) return;
+  mActed = true;
+  mAct();
+}
+
 }  // namespace cvmtest

@@ -4,6 +4,7 @@
 // IComponentHandler2, IComponentHandler3). Reference counted; made with a
 // count of 1. Calls may come from any thread; the records are locked.
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -111,6 +112,37 @@ class RecordingComponentHandler : public Steinberg::Vst::IComponentHandler,
   mutable std::mutex mMutex;
   std::vector<Event> mEvents;
   std::vector<RecordingContextMenu*> mMenus;
+};
+
+// A host that does something once from inside one of its calls, after the
+// plug-in's own: an edit call, or the popup of a parameter menu it made (the
+// menu runs its loop there). It hands the view a key, runs its event loop,
+// closes the editor. Only once armed (at once unless told otherwise).
+class ActingComponentHandler : public RecordingComponentHandler {
+ public:
+  enum class In { kBeginEdit, kPerformEdit, kEndEdit, kMenuPopup };
+
+  ActingComponentHandler(In in, std::function<void()> act, bool armed = true);
+
+  void Arm() { mArmed = true; }
+  bool Acted() const { return mActed; }
+
+  Steinberg::tresult PLUGIN_API beginEdit(Steinberg::Vst::ParamID id) SMTG_OVERRIDE;
+  Steinberg::tresult PLUGIN_API performEdit(Steinberg::Vst::ParamID id,
+                                            Steinberg::Vst::ParamValue valueNormalized) SMTG_OVERRIDE;
+  Steinberg::tresult PLUGIN_API endEdit(Steinberg::Vst::ParamID id) SMTG_OVERRIDE;
+  // Recorded like any menu; the one handed out acts in its popup.
+  Steinberg::Vst::IContextMenu* PLUGIN_API
+  createContextMenu(Steinberg::IPlugView* plugView, const Steinberg::Vst::ParamID* paramId) SMTG_OVERRIDE;
+
+ private:
+  // Acts when this is the call it was told of, the first time only.
+  void ActIfIn(In in);
+
+  In mIn;
+  std::function<void()> mAct;
+  bool mArmed;
+  bool mActed = false;
 };
 
 }  // namespace cvmtest

@@ -252,39 +252,10 @@ TEST_F(HostileKeysTest, EnterAndAPressElsewhereInOneBatchAreTakenInTheirOrder) {
 
 TEST_F(HostileKeysTest, TheHostsWindowChangingUnderAnOpenPromptLosesNoTypedCharacter) {
   Display* display = mHost->GetDisplay();
-  struct Case {
-    const char* name;
-    std::function<void()> act;
-  };
-  Window other = 0;
-  const Case cases[] = {
-      {"host takes the keyboard", [&] { XSetInputFocus(display, mHost->GetParent(), RevertToParent, CurrentTime); }},
-      {"parent unmapped and mapped", [&] {
-         XUnmapWindow(display, mHost->GetParent());
-         Pump(50);
-         XMapWindow(display, mHost->GetParent());
-       }},
-      {"editor unmapped and mapped", [&] {
-         XUnmapWindow(display, mHost->FirstChild());
-         Pump(50);
-         XMapWindow(display, mHost->FirstChild());
-       }},
-      {"parent 1x1 and back", [&] {
-         XResizeWindow(display, mHost->GetParent(), 1, 1);
-         Pump(50);
-         XResizeWindow(display, mHost->GetParent(), kHostWidth, kHostHeight);
-       }},
-      {"editor reparented away and back", [&] {
-         const Window editor = mHost->FirstChild();
-         other = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 600, 300, 0, 0, 0);
-         XMapWindow(display, other);
-         XReparentWindow(display, editor, other, 0, 0);
-         Pump(50);
-         XReparentWindow(display, editor, mHost->GetParent(), 0, 0);
-         XDestroyWindow(display, other);
-       }},
-  };
-  for (const Case& c : cases) {
+  std::vector<WindowChange> changes = WindowChanges();
+  changes.push_back(
+      {"host takes the keyboard", [&] { XSetInputFocus(display, mHost->GetParent(), RevertToParent, CurrentTime); }});
+  for (const WindowChange& c : changes) {
     SCOPED_TRACE(c.name);
     Pump(450);
     SetGainFromHost(0.0);
@@ -309,49 +280,8 @@ TEST_F(HostileKeysTest, TheHostsWindowChangingUnderAnOpenPromptLosesNoTypedChara
   }
 }
 
-namespace {
-
-// A host that, inside one of its handler's calls, hands the view a key that
-// was waiting, or runs its event loop there.
-class KeyInsideEditHandler : public cvmtest::RecordingComponentHandler {
- public:
-  enum class In { kBeginEdit, kPerformEdit, kEndEdit };
-  KeyInsideEditHandler(In in, std::function<void()> act) : mIn(in), mAct(std::move(act)) {}
-  tresult PLUGIN_API beginEdit(Vst::ParamID id) override {
-    const tresult result = RecordingComponentHandler::beginEdit(id);
-    KeyWhenIn(In::kBeginEdit);
-    return result;
-  }
-  tresult PLUGIN_API performEdit(Vst::ParamID id, Vst::ParamValue value) override {
-    const tresult result = RecordingComponentHandler::performEdit(id, value);
-    KeyWhenIn(In::kPerformEdit);
-    return result;
-  }
-  tresult PLUGIN_API endEdit(Vst::ParamID id) override {
-    const tresult result = RecordingComponentHandler::endEdit(id);
-    KeyWhenIn(In::kEndEdit);
-    return result;
-  }
-  // From now on; the click that opens the prompt has edits of its own.
-  void Arm() { mArmed = true; }
-  bool Sent() const { return mSent; }
-
- private:
-  void KeyWhenIn(In in) {
-    if (in != mIn || !mArmed || mSent) return;
-    mSent = true;
-    mAct();
-  }
-  In mIn;
-  std::function<void()> mAct;
-  bool mArmed = false;
-  bool mSent = false;
-};
-
-}  // namespace
-
 TEST_F(HostileKeysTest, AKeyTheHostHandsOnInsideThePromptsEditFindsThePromptClosing) {
-  using In = KeyInsideEditHandler::In;
+  using In = cvmtest::ActingComponentHandler::In;
   struct Case {
     const char* what;
     In in;
@@ -372,13 +302,14 @@ TEST_F(HostileKeysTest, AKeyTheHostHandsOnInsideThePromptsEditFindsThePromptClos
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const bool hostKey = c.key || c.keyCode;
-    KeyInsideEditHandler* handler = new KeyInsideEditHandler(c.in, [&] {
+    // From the Enter on: the click that opens the prompt has edits of its own.
+    auto* handler = new cvmtest::ActingComponentHandler(c.in, [&] {
       if (hostKey) {
         mView->onKeyDown(c.key, c.keyCode, 0);
       } else {
         mHost->RunLoop().RunFor(30);
       }
-    });
+    }, false);
     mPlug->setComponentHandler(handler);
     mHandler->release();
     mHandler = handler;
@@ -393,7 +324,7 @@ TEST_F(HostileKeysTest, AKeyTheHostHandsOnInsideThePromptsEditFindsThePromptClos
     mHost->KeyTap(XK_Return);
     if (!hostKey) mHost->KeyTap(XK_Return);
     Pump(100);
-    EXPECT_TRUE(handler->Sent());
+    EXPECT_TRUE(handler->Acted());
     EXPECT_EQ(Cocoa()->GetTextEntry(), nullptr);
     EXPECT_DOUBLE_EQ(GainDb(), -6.0);
     EXPECT_EQ(CountOf(Call::kBeginEdit), CountOf(Call::kEndEdit));

@@ -257,65 +257,6 @@ TEST_F(HostileViewTest, NoDisplayMeansNoEditor) {
   EXPECT_TRUE(OpenView());
 }
 
-namespace {
-
-// The host call inside which the host closes the editor.
-enum class CloseIn { kPopup, kBeginEdit, kPerformEdit, kEndEdit };
-
-// A host that removes the view from inside one of its own calls: the user
-// closes the editor while the host's parameter menu runs its loop, or the
-// host closes it when it hears of an edit.
-class ClosingMenu : public cvmtest::RecordingContextMenu {
- public:
-  ClosingMenu(const Vst::ParamID* id, std::function<void()> onPopup)
-      : RecordingContextMenu(id), mOnPopup(std::move(onPopup)) {}
-  tresult PLUGIN_API popup(UCoord x, UCoord y) override {
-    mOnPopup();
-    return RecordingContextMenu::popup(x, y);
-  }
-
- private:
-  std::function<void()> mOnPopup;
-};
-
-class ClosingHandler : public cvmtest::RecordingComponentHandler {
- public:
-  ClosingHandler(CloseIn closeIn, std::function<void()> close) : mCloseIn(closeIn), mClose(std::move(close)) {}
-  tresult PLUGIN_API beginEdit(Vst::ParamID id) override {
-    const tresult result = RecordingComponentHandler::beginEdit(id);
-    CloseWhenIn(CloseIn::kBeginEdit);
-    return result;
-  }
-  tresult PLUGIN_API performEdit(Vst::ParamID id, Vst::ParamValue value) override {
-    const tresult result = RecordingComponentHandler::performEdit(id, value);
-    CloseWhenIn(CloseIn::kPerformEdit);
-    return result;
-  }
-  tresult PLUGIN_API endEdit(Vst::ParamID id) override {
-    const tresult result = RecordingComponentHandler::endEdit(id);
-    CloseWhenIn(CloseIn::kEndEdit);
-    return result;
-  }
-  Vst::IContextMenu* PLUGIN_API createContextMenu(IPlugView* view, const Vst::ParamID* id) override {
-    // Recorded like any menu; the one handed out closes the editor.
-    if (Vst::IContextMenu* recorded = RecordingComponentHandler::createContextMenu(view, id)) recorded->release();
-    return new ClosingMenu(id, [this] { CloseWhenIn(CloseIn::kPopup); });
-  }
-  bool Closed() const { return mClosed; }
-
- private:
-  void CloseWhenIn(CloseIn call) {
-    if (call != mCloseIn || mClosed) return;
-    mClosed = true;
-    mClose();
-  }
-  CloseIn mCloseIn;
-  std::function<void()> mClose;
-  bool mClosed = false;
-};
-
-}  // namespace
-
 class HostileViewEditorTest : public OpenEditorFixture {
  protected:
   // The knob, pressed and dragged up a little, then let go.
@@ -336,26 +277,27 @@ class HostileViewEditorTest : public OpenEditorFixture {
 };
 
 TEST_F(HostileViewEditorTest, HostClosingTheEditorInsideACallOfTheEditorsEndsTheViewCleanly) {
+  using In = cvmtest::ActingComponentHandler::In;
   struct Case {
     const char* name;
-    CloseIn closeIn;
+    In closeIn;  // the host call inside which the host closes the editor
     bool releaseView;  // the host lets go of the view too
     std::function<void()> gesture;
   };
   const Case cases[] = {
-      {"parameter menu", CloseIn::kPopup, true,
+      {"parameter menu", In::kMenuPopup, true,
        [this] { mHost->Click(CentreX(mKnob), CentreY(mKnob), 3); }},
-      {"press", CloseIn::kBeginEdit, true, [this] { DragKnob(); }},
-      {"drag", CloseIn::kPerformEdit, true, [this] { DragKnob(); }},
-      {"release", CloseIn::kEndEdit, true, [this] { DragKnob(); }},
-      {"wheel", CloseIn::kEndEdit, true,
+      {"press", In::kBeginEdit, true, [this] { DragKnob(); }},
+      {"drag", In::kPerformEdit, true, [this] { DragKnob(); }},
+      {"release", In::kEndEdit, true, [this] { DragKnob(); }},
+      {"wheel", In::kEndEdit, true,
        [this] { mHost->Click(CentreX(mKnob), CentreY(mKnob), 4); }},
-      {"Return in the prompt", CloseIn::kPerformEdit, true,
+      {"Return in the prompt", In::kPerformEdit, true,
        [this] {
          TypeIntoThePrompt(XK_3);
          mHost->KeyTap(XK_Return);
        }},
-      {"Return from the host", CloseIn::kPerformEdit, false,
+      {"Return from the host", In::kPerformEdit, false,
        [this] {
          TypeIntoThePrompt(XK_5);
          Pump(50);
@@ -368,7 +310,7 @@ TEST_F(HostileViewEditorTest, HostClosingTheEditorInsideACallOfTheEditorsEndsThe
     if (!mView) {
       ASSERT_TRUE(OpenView());
     }
-    ClosingHandler* handler = new ClosingHandler(c.closeIn, [this, &c] {
+    auto* handler = new cvmtest::ActingComponentHandler(c.closeIn, [this, &c] {
       EXPECT_EQ(mView->removed(), kResultTrue);
       if (c.releaseView) {
         mView->release();
@@ -380,7 +322,7 @@ TEST_F(HostileViewEditorTest, HostClosingTheEditorInsideACallOfTheEditorsEndsThe
     mHandler = handler;
     c.gesture();
     Pump(100);
-    EXPECT_TRUE(handler->Closed());
+    EXPECT_TRUE(handler->Acted());
     EXPECT_EQ(Cocoa(), nullptr);
     EXPECT_EQ(mHost->FirstChild(), 0u);
     EXPECT_EQ(mHost->RunLoop().TimerCount(), 0);

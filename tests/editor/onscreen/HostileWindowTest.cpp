@@ -109,53 +109,7 @@ TEST_F(HostileWindowTest, HostWindowDestroyedUnderAnOpenEditorThenANewOne) {
 
 TEST_F(HostileWindowTest, HostUnmapsResizesAndReparentsTheWindows) {
   Display* display = mHost->GetDisplay();
-  struct Case {
-    const char* name;
-    std::function<void()> act;
-  };
-  Window other = 0;
-  const Case cases[] = {
-      {"parent unmapped and mapped", [&] {
-         XUnmapWindow(display, mHost->GetParent());
-         Pump(50);
-         XMapWindow(display, mHost->GetParent());
-       }},
-      {"editor unmapped and mapped", [&] {
-         XUnmapWindow(display, mHost->FirstChild());
-         Pump(50);
-         XMapWindow(display, mHost->FirstChild());
-       }},
-      {"parent 1x1 and back", [&] {
-         XResizeWindow(display, mHost->GetParent(), 1, 1);
-         Pump(50);
-         XResizeWindow(display, mHost->GetParent(), kHostWidth, kHostHeight);
-       }},
-      {"editor 1x1 and back", [&] {
-         XResizeWindow(display, mHost->FirstChild(), 1, 1);
-         Pump(50);
-         XResizeWindow(display, mHost->FirstChild(), 454, 205);
-       }},
-      {"editor 32767x32767 and back", [&] {
-         XResizeWindow(display, mHost->FirstChild(), 32767, 32767);
-         Pump(50);
-         XResizeWindow(display, mHost->FirstChild(), 454, 205);
-       }},
-      {"editor reparented away and back", [&] {
-         const Window editor = mHost->FirstChild();
-         other = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 600, 300, 0, 0, 0);
-         XMapWindow(display, other);
-         XReparentWindow(display, editor, other, 0, 0);
-         Pump(50);
-         XReparentWindow(display, editor, mHost->GetParent(), 0, 0);
-         XDestroyWindow(display, other);
-       }},
-      {"editor moved away and back", [&] {
-         XMoveWindow(display, mHost->FirstChild(), 2000, 2000);
-         Pump(50);
-         XMoveWindow(display, mHost->FirstChild(), 0, 0);
-       }},
-  };
-  for (const Case& c : cases) {
+  for (const WindowChange& c : WindowChanges()) {
     SCOPED_TRACE(c.name);
     c.act();
     XSync(display, False);

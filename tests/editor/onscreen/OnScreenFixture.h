@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -120,6 +121,14 @@ class OnScreenFixture : public ::testing::Test {
     mView->getSize(&size);
     return size;
   }
+
+  // What a host may do to its window and the editor's under an open editor,
+  // each undone again; the editor is to come out of it drawn as before.
+  struct WindowChange {
+    const char* name;
+    std::function<void()> act;
+  };
+  std::vector<WindowChange> WindowChanges();
 
   // The size of the plug-in's child window, as the server has it.
   void ChildWindowSize(int* pWidth, int* pHeight) { mHost->WindowSize(mHost->FirstChild(), pWidth, pHeight); }
