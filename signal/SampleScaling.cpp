@@ -86,9 +86,8 @@ namespace {
 // Read once as the module loads: the audio thread then only tests it.
 const bool kUseAvx = SampleScaling::ProcessorHasAvx();
 
-}  // namespace
-
-void ScaleSamples(const float* src, float* dst, int from, int to, double gain) {
+template <class Sample>
+void ScaleOnThisProcessor(const Sample* src, Sample* dst, int from, int to, double gain) {
   if (kUseAvx) {
     SampleScaling::ScaleAvx(src, dst, from, to, gain);
   } else {
@@ -96,10 +95,12 @@ void ScaleSamples(const float* src, float* dst, int from, int to, double gain) {
   }
 }
 
+}  // namespace
+
+void ScaleSamples(const float* src, float* dst, int from, int to, double gain) {
+  ScaleOnThisProcessor(src, dst, from, to, gain);
+}
+
 void ScaleSamples(const double* src, double* dst, int from, int to, double gain) {
-  if (kUseAvx) {
-    SampleScaling::ScaleAvx(src, dst, from, to, gain);
-  } else {
-    SampleScaling::ScaleSse2(src, dst, from, to, gain);
-  }
+  ScaleOnThisProcessor(src, dst, from, to, gain);
 }

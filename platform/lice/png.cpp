@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -23,6 +23,7 @@ namespace {
 // and its size would only overflow the layout built from it.
 constexpr uint64_t kMaxPixels = uint64_t{1} << 28;
 
+// Like LICE_LoadPNG; *pMayOpenLater, when given, as LiceReadWholeFile tells it.
 LICE_IBitmap* LoadPng(const char* path, bool* pMayOpenLater);
 
 // The image size from a PNG file's signature and header chunk alone (what
@@ -159,10 +160,7 @@ LICE_IBitmap* LoadPng(const char* path, bool* pMayOpenLater) {
 
 }  // namespace
 
-LICE_IBitmap* LICE_LoadPNG(const char* path) {
-  bool mayOpenLater = false;
-  return LoadPng(path, &mayOpenLater);
-}
+LICE_IBitmap* LICE_LoadPNG(const char* path) { return LoadPng(path, nullptr); }
 
 namespace {
 

@@ -26,6 +26,15 @@ class HostileKeysTest : public OpenEditorFixture {
     mPlug->setParamNormalized(0, (db + 60.0) / 120.0);
     Pump(50);
   }
+
+  // The prompt opened afresh on the gain the host set; false when it did not
+  // open. Far enough from the last click that two never make a double click.
+  bool OpenPromptAt(double db) {
+    Pump(450);
+    SetGainFromHost(db);
+    OpenCaptionPrompt();
+    return Cocoa()->GetTextEntry() != nullptr;
+  }
 };
 
 TEST_F(HostileKeysTest, TypedTextsSetTheGainOnlyWhenTheyMeanAValueClampedIntoTheRange) {
@@ -63,11 +72,7 @@ TEST_F(HostileKeysTest, TypedTextsSetTheGainOnlyWhenTheyMeanAValueClampedIntoThe
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed.substr(0, 12) + " keysym " + std::to_string(c.keysym));
-    // Far enough apart that two clicks on the caption never make a double click.
-    Pump(450);
-    SetGainFromHost(kStart);
-    OpenCaptionPrompt();
-    ASSERT_NE(Cocoa()->GetTextEntry(), nullptr);
+    ASSERT_TRUE(OpenPromptAt(kStart));
     mHandler->Clear();
     mHost->TypeText(c.typed.c_str());
     if (c.keysym == XK_BackSpace) {
@@ -192,10 +197,7 @@ TEST_F(HostileKeysTest, TheTypedValueWinsOverAutomationThatMovedTheKnobWhileTheP
   cvmtest::ProcessBlock block(Vst::kSample32, 2, 2, 512);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Pump(450);
-    SetGainFromHost(0.0);
-    OpenCaptionPrompt();
-    ASSERT_NE(Cocoa()->GetTextEntry(), nullptr);
+    ASSERT_TRUE(OpenPromptAt(0.0));
     const double automated = (24.0 + 60.0) / 120.0;
     if (c.fromProcess) {
       block.InputChanges().Clear();
@@ -231,10 +233,7 @@ TEST_F(HostileKeysTest, EnterAndAPressElsewhereInOneBatchAreTakenInTheirOrder) {
   };
   for (const Case& c : {Case{true, -6.0}, Case{false, 0.0}}) {
     SCOPED_TRACE(c.enterFirst);
-    Pump(450);
-    SetGainFromHost(0.0);
-    OpenCaptionPrompt();
-    ASSERT_NE(Cocoa()->GetTextEntry(), nullptr);
+    ASSERT_TRUE(OpenPromptAt(0.0));
     mHost->TypeText("-6");
     Pump(50);
     mHandler->Clear();
@@ -257,10 +256,7 @@ TEST_F(HostileKeysTest, TheHostsWindowChangingUnderAnOpenPromptLosesNoTypedChara
       {"host takes the keyboard", [&] { XSetInputFocus(display, mHost->GetParent(), RevertToParent, CurrentTime); }});
   for (const WindowChange& c : changes) {
     SCOPED_TRACE(c.name);
-    Pump(450);
-    SetGainFromHost(0.0);
-    OpenCaptionPrompt();
-    ASSERT_NE(Cocoa()->GetTextEntry(), nullptr);
+    ASSERT_TRUE(OpenPromptAt(0.0));
     const IRECT field = Cocoa()->GetTextEntry()->GetRECT();
     mHost->TypeText("-");
     Pump(30);
@@ -313,10 +309,7 @@ TEST_F(HostileKeysTest, AKeyTheHostHandsOnInsideThePromptsEditFindsThePromptClos
     mPlug->setComponentHandler(handler);
     mHandler->release();
     mHandler = handler;
-    Pump(450);
-    SetGainFromHost(0.0);
-    OpenCaptionPrompt();
-    ASSERT_NE(Cocoa()->GetTextEntry(), nullptr);
+    ASSERT_TRUE(OpenPromptAt(0.0));
     mHost->TypeText("-6");
     Pump(30);
     handler->Clear();
