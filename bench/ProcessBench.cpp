@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "pluginterfaces/gui/iplugview.h"
-#include "tests/editor/onscreen/X11TestHost.h"
+#include "tests/host/X11TestHost.h"
 #include "tests/host/PluginInstance.h"
 
 using namespace Steinberg;

@@ -10,7 +10,7 @@
 #include "editor/IBitmapControlAnim.h"
 #include "platform/iplug/IKitControls.h"
 #include "tests/editor/EditorFixture.h"
-#include "tests/editor/onscreen/X11TestHost.h"
+#include "tests/host/X11TestHost.h"
 #include "tests/host/PluginInstance.h"
 #include "tests/host/PluginModule.h"
 

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "platform/iplug/IBitmapCache.h"
-#include "tests/editor/onscreen/X11TestHost.h"
+#include "tests/host/X11TestHost.h"
 #include "tests/host/PluginInstance.h"
 #include "tests/host/PluginModule.h"
 

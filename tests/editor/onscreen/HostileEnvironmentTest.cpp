@@ -12,7 +12,7 @@
 
 #include "editor/IBitmapControlAnim.h"
 #include "tests/editor/EditorFixture.h"
-#include "tests/editor/onscreen/X11TestHost.h"
+#include "tests/host/X11TestHost.h"
 #include "tests/host/PluginInstance.h"
 #include "tests/host/PluginModule.h"
 #include "tests/support/TempFolder.h"

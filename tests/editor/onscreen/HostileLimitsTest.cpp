@@ -21,7 +21,7 @@
 #include "editor/IBitmapControlAnim.h"
 #include "platform/os/DocumentOpener.h"
 #include "tests/editor/onscreen/OnScreenFixture.h"
-#include "tests/editor/onscreen/X11TestHost.h"
+#include "tests/host/X11TestHost.h"
 #include "tests/host/PluginInstance.h"
 #include "tests/host/PluginModule.h"
 #include "tests/platform/os/StandInOpener.h"

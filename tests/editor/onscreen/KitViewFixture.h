@@ -13,7 +13,7 @@
 #include "platform/iplug/IGraphicsCocoa.h"
 #include "platform/iplug/IGraphicsMac.h"
 #include "platform/os/BundleRegistry.h"
-#include "tests/editor/onscreen/X11TestHost.h"
+#include "tests/host/X11TestHost.h"
 #include "tests/platform/iplug/KitTestDoubles.h"
 
 class KitViewFixture : public ::testing::Test {

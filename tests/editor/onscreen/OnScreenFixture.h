@@ -16,7 +16,7 @@
 #include "platform/lice/lice.h"
 #include "platform/os/BundleRegistry.h"
 #include "plugin/Murrel.h"
-#include "tests/editor/onscreen/X11TestHost.h"
+#include "tests/host/X11TestHost.h"
 #include "tests/host/ComponentHandler.h"
 #include "tests/host/HostApplication.h"
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <thread>
 
-#include "tests/editor/onscreen/X11TestHost.h"
+#include "tests/host/X11TestHost.h"
 
 class ZenityFixture : public ::testing::Test {
  protected:

@@ -26,7 +26,7 @@
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "pluginterfaces/vst/vstspeaker.h"
 #include "public.sdk/source/common/memorystream.h"
-#include "tests/editor/onscreen/X11TestHost.h"
+#include "tests/host/X11TestHost.h"
 #include "tests/host/ComponentHandler.h"
 #include "tests/host/HostApplication.h"
 #include "tests/host/HostUnknown.h"

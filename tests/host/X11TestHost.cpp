@@ -1,4 +1,4 @@
-#include "tests/editor/onscreen/X11TestHost.h"
+#include "tests/host/X11TestHost.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
