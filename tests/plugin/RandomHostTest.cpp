@@ -16,6 +16,7 @@
 #include "pluginterfaces/base/ibstream.h"
 #include "pluginterfaces/vst/ivstevents.h"
 #include "pluginterfaces/vst/ivstmessage.h"
+#include "pluginterfaces/vst/ivstunits.h"
 #include "pluginterfaces/vst/vstspeaker.h"
 #include "tests/host/HostUnknown.h"
 #include "tests/plugin/PluginTest.h"
@@ -61,7 +62,9 @@ class HostStream : public Uncounted<IBStream> {
     return n == numBytes ? kResultOk : mAnswer;
   }
   tresult PLUGIN_API seek(int64 pos, int32 mode, int64* result) override {
-    const int64 base = mode == kIBSeekSet ? 0 : mode == kIBSeekCur ? mPos : static_cast<int64>(mContents.size());
+    const int64 base = mode == kIBSeekSet   ? 0
+                       : mode == kIBSeekCur ? mPos
+                                            : static_cast<int64>(mContents.size());
     if (base + pos < 0) return kResultFalse;
     mPos = base + pos;
     if (result) *result = mPos;
@@ -85,7 +88,8 @@ class HostStream : public Uncounted<IBStream> {
 // A queue whose points come in the order the host gives them, sorted or not.
 class PointQueue : public Uncounted<IParamValueQueue> {
  public:
-  PointQueue(ParamID id, std::vector<std::pair<int32, ParamValue>> points) : mId(id), mPoints(std::move(points)) {}
+  PointQueue(ParamID id, std::vector<std::pair<int32, ParamValue>> points)
+      : mId(id), mPoints(std::move(points)) {}
   ParamID PLUGIN_API getParameterId() override { return mId; }
   int32 PLUGIN_API getPointCount() override { return static_cast<int32>(mPoints.size()); }
   tresult PLUGIN_API getPoint(int32 index, int32& sampleOffset, ParamValue& value) override {
@@ -142,7 +146,9 @@ class ForeignPoint : public Uncounted<IConnectionPoint> {
   tresult PLUGIN_API notify(IMessage*) override { return kResultOk; }
 };
 
-double Clamp(double value, double low, double high) { return value < low ? low : value > high ? high : value; }
+double Clamp(double value, double low, double high) {
+  return value < low ? low : value > high ? high : value;
+}
 double DBOfNormalized(double normalized) { return kMinDB + Clamp(normalized, 0.0, 1.0) * (kMaxDB - kMinDB); }
 int ChannelsOf(SpeakerArrangement arrangement) { return SpeakerArr::getChannelCount(arrangement); }
 
@@ -152,10 +158,17 @@ double SampleAt(const AudioBusBuffers& bus, SymbolicSampleSizes size, int channe
 
 class RandomHost {
  public:
-  RandomHost(PluginModule& module, uint32_t seed) : mModule(module), mSeed(seed), mRandom(seed) {
+  RandomHost(PluginModule& module, uint32_t seed, bool lax = false)
+      : mModule(module), mSeed(seed), mRandom(seed), mLax(lax) {
     // Hosts the plug-in knows by name, and one it does not.
-    const char* names[] = {"CV Murrel Test Host", "REAPER", "Cubase", "Mixcraft", "Logic Pro", "Ableton Live",
-                           "Studio One (PreSonus)", "FL Studio (fruity)"};
+    const char* names[] = {"CV Murrel Test Host",
+                           "REAPER",
+                           "Cubase",
+                           "Mixcraft",
+                           "Logic Pro",
+                           "Ableton Live",
+                           "Studio One (PreSonus)",
+                           "FL Studio (fruity)"};
     mPlug = std::make_unique<PluginInstance>(module, names[Pick(8)]);
   }
   ~RandomHost() {
@@ -201,7 +214,9 @@ class RandomHost {
 
   int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(mRandom); }
   bool Chance(int percent) { return Pick(100) < percent; }
-  double Uniform(double low, double high) { return std::uniform_real_distribution<double>(low, high)(mRandom); }
+  double Uniform(double low, double high) {
+    return std::uniform_real_distribution<double>(low, high)(mRandom);
+  }
   // A normalised value as hosts send them: the ends, inside, and now and
   // then outside or not a number.
   double AnyNormalized() {
@@ -230,6 +245,7 @@ class RandomHost {
   double ModelFactor() const { return GainFactor(mDB); }
 
   void Step() {
+    if (mLax && mStage != Stage::kCreated && Chance(8)) return LaxCall();
     switch (mStage) {
       case Stage::kCreated:
         return Pick(4) == 0 ? CallBeforeInitialize() : Initialize();
@@ -247,6 +263,8 @@ class RandomHost {
         if (r < 4) return SetProcessing(true);
         if (r < 7) return Process();
         if (r == 7) return SetActive(false);
+        // Allowed without a process call in between.
+        if (r == 8) return SetProcessing(false);
         return AnyTimeCall();
       }
       case Stage::kProcessing: {
@@ -255,6 +273,37 @@ class RandomHost {
         if (r == 13) return SetProcessing(false);
         return AnyTimeCall();
       }
+    }
+  }
+
+  // What careless hosts do, though the workflow forbids it: activate without
+  // a set-up, set up or rearrange while active, process while inactive,
+  // terminate while processing.
+  void LaxCall() {
+    switch (Pick(6)) {
+      case 0:
+        if (mStage == Stage::kInitialized) {
+          mCall = "setActive(true) without a set-up";
+          ASSERT_EQ(mPlug->SetActive(true), kResultOk) << Where();
+          mStage = Stage::kActive;
+          mFadeMaybe = true;
+          return;
+        }
+        return SetupProcessing();
+      case 1:
+        return SetupProcessing();
+      case 2:
+        return SetBusArrangements();
+      case 3:
+        return ActivateBus();
+      case 4:
+        return Process();
+      default:
+        mCall = "terminate at any stage";
+        mConnected = false;
+        ASSERT_EQ(mPlug->Terminate(), kResultOk) << Where();
+        mStage = Stage::kCreated;
+        return;
     }
   }
 
@@ -273,6 +322,8 @@ class RandomHost {
     mDB = 0.0;  // preset 0
     mIn = mOut = 2;
     mBusActive[0] = mBusActive[1] = true;  // the buses' default
+    mFadeMaybe = true;
+    mTransportKnown = false;
     ForgetSmoother();
     SpeakerArrangement arrangement = 0;
     ASSERT_EQ(mPlug->Processor()->getBusArrangement(kInput, 0, arrangement), kResultTrue) << Where();
@@ -290,9 +341,9 @@ class RandomHost {
   }
 
   void SetBusArrangements() {
-    const SpeakerArrangement choices[] = {SpeakerArr::kMono,   SpeakerArr::kStereo, SpeakerArr::kEmpty,
-                                          SpeakerArr::k51,     SpeakerArr::k30Cine, SpeakerArr::kStereoSurround,
-                                          SpeakerArr::kMono,   SpeakerArr::kStereo, ~SpeakerArrangement(0)};
+    const SpeakerArrangement choices[] = {SpeakerArr::kMono, SpeakerArr::kStereo, SpeakerArr::kEmpty,
+                                          SpeakerArr::k51,   SpeakerArr::k30Cine, SpeakerArr::kStereoSurround,
+                                          SpeakerArr::kMono, SpeakerArr::kStereo, ~SpeakerArrangement(0)};
     const auto any = [&]() { return Chance(80) ? choices[Pick(2)] : choices[Pick(9)]; };
     const int32 numIns = Chance(85) ? 1 : Pick(3);
     const int32 numOuts = Chance(85) ? 1 : Pick(3);
@@ -300,10 +351,11 @@ class RandomHost {
     SpeakerArrangement outs[2] = {any(), any()};
     if (Chance(70)) outs[0] = ins[0];
     std::ostringstream call;
-    call << "setBusArrangements " << numIns << " in (" << ins[0] << "), " << numOuts << " out (" << outs[0] << ")";
+    call << "setBusArrangements " << numIns << " in (" << ins[0] << "), " << numOuts << " out (" << outs[0]
+         << ")";
     mCall = call.str();
-    const tresult result =
-        mPlug->Processor()->setBusArrangements(numIns ? ins : nullptr, numIns, numOuts ? outs : nullptr, numOuts);
+    const tresult result = mPlug->Processor()->setBusArrangements(numIns ? ins : nullptr, numIns,
+                                                                  numOuts ? outs : nullptr, numOuts);
     const bool legal = numIns == 1 && numOuts == 1 && ins[0] == outs[0] &&
                        (ins[0] == SpeakerArr::kMono || ins[0] == SpeakerArr::kStereo);
     if (legal) {
@@ -328,11 +380,12 @@ class RandomHost {
 
   void SetupProcessing() {
     const double rates[] = {44100.0, 48000.0, 96000.0, 8000.0, 192000.0, 22050.5};
-    const int32 blocks[] = {1, 2, 3, 64, 512, 1024, 4096, 1000};
+    const int32 blocks[] = {1, 2, 3, 64, 512, 1024, 4096, 1000, 8192, 65536};
     const int32 modes[] = {kRealtime, kPrefetch, kOffline};
     const bool goodSize = Chance(95);
-    const SymbolicSampleSizes size = goodSize ? (Chance(50) ? kSample32 : kSample64) : SymbolicSampleSizes(2 + Pick(3));
-    ProcessSetup setup{modes[Pick(3)], size, blocks[Pick(8)], rates[Pick(6)]};
+    const SymbolicSampleSizes size =
+        goodSize ? (Chance(50) ? kSample32 : kSample64) : SymbolicSampleSizes(2 + Pick(3));
+    ProcessSetup setup{modes[Pick(3)], size, blocks[Chance(95) ? Pick(8) : 8 + Pick(2)], rates[Pick(6)]};
     std::ostringstream call;
     call << "setupProcessing " << setup.sampleRate << " Hz, " << setup.maxSamplesPerBlock << " frames, size "
          << size << ", mode " << setup.processMode;
@@ -385,7 +438,7 @@ class RandomHost {
 
   //--- Calls allowed at any stage after initialize.
   void AnyTimeCall() {
-    switch (Pick(16)) {
+    switch (Pick(17)) {
       case 0:
       case 1:
         return SetParamNormalized();
@@ -412,6 +465,8 @@ class RandomHost {
         return BusQueries();
       case 13:
         return GetParamNormalized();
+      case 14:
+        return UnitsAndKnobs();
       default:
         return SetState();
     }
@@ -450,7 +505,8 @@ class RandomHost {
   };
   StreamPlan AnyState(size_t wholeSize) {
     Bytes bytes = BytesOf(Chance(70) ? DBOfNormalized(Uniform(0.0, 1.0)) : Uniform(-200.0, 200.0));
-    if (wholeSize > 8) bytes = Concat(bytes, {uint8_t(Chance(50) ? Pick(3) : 0), 0, 0, uint8_t(Chance(10) ? 0x80 : 0)});
+    if (wholeSize > 8)
+      bytes = Concat(bytes, {uint8_t(Chance(50) ? Pick(3) : 0), 0, 0, uint8_t(Chance(10) ? 0x80 : 0)});
     std::string name = "whole";
     switch (Pick(8)) {
       case 0:
@@ -528,7 +584,8 @@ class RandomHost {
     call << (controller ? "controller" : "component") << " getState, room " << limit << ", answer " << answer;
     mCall = call.str();
     HostStream stream({}, limit, answer);
-    const tresult result = controller ? mPlug->Controller()->getState(&stream) : mPlug->Component()->getState(&stream);
+    const tresult result =
+        controller ? mPlug->Controller()->getState(&stream) : mPlug->Component()->getState(&stream);
     if (limit >= whole) {
       ASSERT_EQ(result, kResultOk) << Where();
       ASSERT_EQ(stream.Contents().size(), static_cast<size_t>(whole)) << Where();
@@ -562,7 +619,8 @@ class RandomHost {
     ASSERT_EQ(result, kResultOk) << Where();
     if (id == kPresetId) return;  // preset names are no values
     ParamValue back = -1.0;
-    ASSERT_EQ(mPlug->Controller()->getParamValueByString(id, text, back), kResultOk) << Where() << ": " << Narrow(text);
+    ASSERT_EQ(mPlug->Controller()->getParamValueByString(id, text, back), kResultOk)
+        << Where() << ": " << Narrow(text);
     const double bounded = Clamp(value, 0.0, 1.0);
     if (id == kGainId) {
       // The text has one decimal of dB.
@@ -577,14 +635,15 @@ class RandomHost {
     std::u16string text;
     // Digits, signs and words a number may carry, and characters beyond ASCII
     // (a lone surrogate half among them).
-    const std::u16string alphabet = u"0123456789.-+eE inf nan dB on off \u00E9\uFF10," + std::u16string(1, 0xD800) +
-                                    std::u16string(1, 0xDC00);
+    const std::u16string alphabet = u"0123456789.-+eE inf nan dB on off \u00E9\uFF10," +
+                                    std::u16string(1, 0xD800) + std::u16string(1, 0xDC00);
     const int length = Chance(90) ? Pick(12) : 100 + Pick(200);
     for (int i = 0; i < length; ++i) {
       text.push_back(Chance(95) ? alphabet[static_cast<size_t>(Pick(static_cast<int>(alphabet.size())))]
                                 : static_cast<char16_t>(1 + Pick(0xFFFF)));
     }
-    mCall = "getParamValueByString " + std::to_string(id) + ", " + std::to_string(text.size()) + " characters";
+    mCall =
+        "getParamValueByString " + std::to_string(id) + ", " + std::to_string(text.size()) + " characters";
     ParamValue value = -7.0;
     const tresult result = mPlug->Controller()->getParamValueByString(id, Text16(text), value);
     if (!Known(id)) {
@@ -597,7 +656,10 @@ class RandomHost {
   }
 
   void PlainAndNormalized() {
-    const ParamID id = Chance(90) ? ParamID(Pick(3) == 0 ? kGainId : Pick(2) ? kBypassId : kPresetId) : AnyParamId();
+    const ParamID id = Chance(90) ? ParamID(Pick(3) == 0 ? kGainId
+                                            : Pick(2)    ? kBypassId
+                                                         : kPresetId)
+                                  : AnyParamId();
     const double value = Chance(50) ? AnyNormalized() : Uniform(-100.0, 100.0);
     std::ostringstream call;
     call << "normalizedParamToPlain/plainParamToNormalized " << id << " " << value;
@@ -609,7 +671,8 @@ class RandomHost {
     if (id == kGainId) {
       ASSERT_NEAR(plain, DBOfNormalized(value), 1e-9) << Where();
       ASSERT_NEAR(normalized, (Clamp(value, kMinDB, kMaxDB) - kMinDB) / 120.0, 1e-12) << Where();
-      ASSERT_NEAR(mPlug->Controller()->plainParamToNormalized(id, plain), Clamp(value, 0.0, 1.0), 1e-12) << Where();
+      ASSERT_NEAR(mPlug->Controller()->plainParamToNormalized(id, plain), Clamp(value, 0.0, 1.0), 1e-12)
+          << Where();
     } else if (Known(id)) {
       ASSERT_TRUE(plain >= 0.0 && plain <= 1.0) << Where() << ": " << plain;
     }
@@ -657,7 +720,8 @@ class RandomHost {
       }
       default: {
         std::u16string text;
-        for (int i = Pick(300); i > 0; --i) text.push_back(static_cast<char16_t>(Chance(90) ? 'a' + Pick(26) : 1 + Pick(0xFFFF)));
+        for (int i = Pick(300); i > 0; --i)
+          text.push_back(static_cast<char16_t>(Chance(90) ? 'a' + Pick(26) : 1 + Pick(0xFFFF)));
         mCall = "notify text of " + std::to_string(text.size());
         const tresult result = NotifyText(*mPlug, point, text);
         ASSERT_TRUE(result == kResultOk || result == kResultFalse) << Where() << ": " << result;
@@ -672,10 +736,47 @@ class RandomHost {
     ASSERT_EQ(mPlug->Processor()->getLatencySamples(), 0u) << Where();
     ASSERT_EQ(mPlug->Processor()->getTailSamples(), kNoTail) << Where();
     const int32 size = Pick(5) - 1;
-    ASSERT_EQ(mPlug->Processor()->canProcessSampleSize(size) == kResultTrue, size == kSample32 || size == kSample64)
+    ASSERT_EQ(mPlug->Processor()->canProcessSampleSize(size) == kResultTrue,
+              size == kSample32 || size == kSample64)
         << Where() << ": " << size;
     RoutingInfo in{kAudio, Pick(3) - 1, Pick(3) - 1}, out{};
     ASSERT_NE(mPlug->Component()->getRoutingInfo(in, out), kResultOk) << Where();
+  }
+
+  // The units and program lists (one root unit, no list) and the controller's second interface.
+  void UnitsAndKnobs() {
+    const int32 indices[] = {0, 1, -1, INT_MAX, INT_MIN};
+    const int32 index = indices[Pick(5)];
+    const ProgramListID list = Chance(50) ? kNoProgramListId : indices[Pick(5)];
+    std::ostringstream call;
+    call << "unit info, index " << index << ", list " << list;
+    mCall = call.str();
+    IUnitInfo* units = mPlug->Query<IUnitInfo>();
+    ASSERT_NE(units, nullptr) << Where();
+    ASSERT_EQ(units->getUnitCount(), 1) << Where();
+    UnitInfo unit{};
+    ASSERT_EQ(units->getUnitInfo(index, unit) == kResultOk, index == 0) << Where();
+    ASSERT_EQ(units->getProgramListCount(), 0) << Where();
+    ProgramListInfo listInfo{};
+    ASSERT_NE(units->getProgramListInfo(index, listInfo), kResultOk) << Where();
+    String128 name = {};
+    ASSERT_NE(units->getProgramName(list, index, name), kResultOk) << Where();
+    ASSERT_NE(units->getProgramInfo(list, index, "name", name), kResultOk) << Where();
+    ASSERT_NE(units->hasProgramPitchNames(list, index), kResultOk) << Where();
+    ASSERT_NE(units->getProgramPitchName(list, index, static_cast<int16>(Pick(200) - 50), name), kResultOk)
+        << Where();
+    units->selectUnit(index);
+    UnitID unitId = -7;
+    units->getUnitByBus(kAudio, Pick(2), index, Pick(3) - 1, unitId);
+    HostStream data(BytesOf(1.0));
+    ASSERT_NE(units->setUnitProgramData(list, index, &data), kResultOk) << Where();
+    units->release();
+    IEditController2* controller2 = mPlug->Query<IEditController2>();
+    ASSERT_NE(controller2, nullptr) << Where();
+    controller2->setKnobMode(Pick(5) - 1);
+    ASSERT_NE(controller2->openHelp(Chance(50)), kResultOk) << Where();
+    ASSERT_NE(controller2->openAboutBox(Chance(50)), kResultOk) << Where();
+    controller2->release();
   }
 
   void BusQueries() {
@@ -689,14 +790,16 @@ class RandomHost {
     const tresult result = mPlug->Component()->getBusInfo(type, dir, index, info);
     const bool exists = type == kAudio && (dir == kInput || dir == kOutput) && index == 0;
     ASSERT_EQ(result == kResultOk, exists) << Where();
-    ASSERT_EQ(mPlug->Component()->getBusCount(type, dir), type == kAudio && (dir == kInput || dir == kOutput) ? 1 : 0)
+    ASSERT_EQ(mPlug->Component()->getBusCount(type, dir),
+              type == kAudio && (dir == kInput || dir == kOutput) ? 1 : 0)
         << Where();
     if (exists) {
       ASSERT_EQ(info.channelCount, dir == kInput ? mIn : mOut) << Where();
     }
     SpeakerArrangement arrangement = 0;
     if (dir == kInput || dir == kOutput) {
-      ASSERT_EQ(mPlug->Processor()->getBusArrangement(dir, index, arrangement) == kResultTrue, index == 0) << Where();
+      ASSERT_EQ(mPlug->Processor()->getBusArrangement(dir, index, arrangement) == kResultTrue, index == 0)
+          << Where();
     }
   }
 
@@ -753,7 +856,8 @@ class RandomHost {
     std::uniform_real_distribution<double> magnitude(0.25, 0.5);
     for (int c = 0; c < mIn; ++c)
       for (int i = 0; i < frames; ++i)
-        block.SetInput(c, i, silentInput ? 0.0 : (Chance(50) ? 1 : -1) * static_cast<float>(magnitude(mRandom)));
+        block.SetInput(c, i,
+                       silentInput ? 0.0 : (Chance(50) ? 1 : -1) * static_cast<float>(magnitude(mRandom)));
 
     // Parameter changes: the last point of each queue counts.
     QueueList changes;
@@ -806,18 +910,28 @@ class RandomHost {
       data.processContext = &context;
     }
     if (shape == Shape::kSharedInput) {
-      if (mSize == kSample64) data.inputs[0].channelBuffers64[1] = data.inputs[0].channelBuffers64[0];
-      else data.inputs[0].channelBuffers32[1] = data.inputs[0].channelBuffers32[0];
+      if (mSize == kSample64)
+        data.inputs[0].channelBuffers64[1] = data.inputs[0].channelBuffers64[0];
+      else
+        data.inputs[0].channelBuffers32[1] = data.inputs[0].channelBuffers32[0];
     }
     // A host may leave out buses that are not active.
     const bool inputGiven = shape != Shape::kFlush && (mBusActive[0] || !dropInactive);
     const bool outputGiven = shape != Shape::kFlush && (mBusActive[1] || !dropInactive);
+    // Or give them without channels.
+    const bool asEmpty = Chance(30);
     if (shape != Shape::kFlush) {
-      if (!inputGiven) {
+      if (!inputGiven && asEmpty) {
+        data.inputs[0].numChannels = 0;
+        data.inputs[0].channelBuffers64 = nullptr;
+      } else if (!inputGiven) {
         data.numInputs = 0;
         data.inputs = nullptr;
       }
-      if (!outputGiven) {
+      if (!outputGiven && asEmpty) {
+        data.outputs[0].numChannels = 0;
+        data.outputs[0].channelBuffers64 = nullptr;
+      } else if (!outputGiven) {
         data.numOutputs = 0;
         data.outputs = nullptr;
       }
@@ -826,13 +940,15 @@ class RandomHost {
     std::vector<std::vector<double>> in(static_cast<size_t>(mIn));
     if (inputGiven)
       for (int c = 0; c < mIn; ++c)
-        for (int i = 0; i < frames; ++i) in[static_cast<size_t>(c)].push_back(SampleAt(data.inputs[0], mSize, c, i));
+        for (int i = 0; i < frames; ++i)
+          in[static_cast<size_t>(c)].push_back(SampleAt(data.inputs[0], mSize, c, i));
 
     std::ostringstream call;
     call << "process " << frames << " frames, " << (mSize == kSample64 ? "64" : "32") << " bit, " << mIn
          << " channels, shape " << static_cast<int>(shape) << (silentInput ? ", silent" : "")
          << (inputGiven ? "" : ", no input") << (outputGiven ? "" : ", no output") << ", "
-         << changes.mQueues.size() << " queues" << queueNames.str() << ", dB " << mDB << " -> " << dB << (bypass ? ", bypassed" : "")
+         << changes.mQueues.size() << " queues" << queueNames.str() << ", dB " << mDB << " -> " << dB
+         << (bypass ? ", bypassed" : "")
          << (data.processContext ? (playing ? ", playing" : ", stopped") : "");
     mCall = call.str();
     ASSERT_EQ(mPlug->Processor()->process(data), kResultOk) << Where();
@@ -879,7 +995,8 @@ class RandomHost {
     if (silentInput) {
       for (int c = 0; c < mOut; ++c)
         for (int i = 0; i < frames; ++i)
-          ASSERT_EQ(SampleAt(outBus, mSize, c, i), 0.0) << Where() << ", silent output " << c << " frame " << i;
+          ASSERT_EQ(SampleAt(outBus, mSize, c, i), 0.0)
+              << Where() << ", silent output " << c << " frame " << i;
       ForgetSmoother();
       mFadeMaybe = false;
       return;
@@ -897,21 +1014,23 @@ class RandomHost {
         const double ratio = SampleAt(outBus, mSize, c, i) / x;
         ASSERT_TRUE(ratio >= 0.0 && ratio <= GainFactor(kMaxDB) * (1 + tolerance))
             << Where() << ", output " << c << " frame " << i << ": gain " << ratio;
-        if (i < firstExact) continue;
+        // Both channels get the same gain, faded or not.
         if (c > 0) {
-          ASSERT_NEAR(ratio, gains[static_cast<size_t>(i)], tolerance * gains[static_cast<size_t>(i)])
+          ASSERT_NEAR(ratio, gains[static_cast<size_t>(i)],
+                      tolerance * gains[static_cast<size_t>(i)] + 1e-300)
               << Where() << ", channels differ at frame " << i;
           continue;
         }
         gains[static_cast<size_t>(i)] = ratio;
+        if (i < firstExact) continue;
         const bool chained = i > firstExact || (i == 0 && mGainKnown);
         if (!chained) continue;
         const double before = i == 0 ? mLastGain : gains[static_cast<size_t>(i - 1)];
         const double step = SmootherStep(before, target);
         const bool onStep = std::fabs(ratio - step) <= tolerance * step;
         const bool onTarget = std::fabs(ratio - target) <= tolerance * target;
-        ASSERT_TRUE(onStep || onTarget) << Where() << ", frame " << i << ": gain " << ratio << " after " << before
-                                        << ", step " << step << ", target " << target;
+        ASSERT_TRUE(onStep || onTarget) << Where() << ", frame " << i << ": gain " << ratio << " after "
+                                        << before << ", step " << step << ", target " << target;
       }
     }
     if (firstExact < frames) {
@@ -972,12 +1091,14 @@ class RandomHost {
     ASSERT_EQ(other.SetControllerState(controllerState), kResultOk) << Where();
     ASSERT_EQ(other.GetControllerState(), controllerState) << Where();
     for (ParamID id : {kGainId, kBypassId})
-      ASSERT_EQ(other.Controller()->getParamNormalized(id), mPlug->Controller()->getParamNormalized(id)) << Where();
+      ASSERT_EQ(other.Controller()->getParamNormalized(id), mPlug->Controller()->getParamNormalized(id))
+          << Where();
   }
 
   PluginModule& mModule;
   uint32_t mSeed;
   std::mt19937 mRandom;
+  bool mLax;
   ForeignPoint mForeign;  // outlives the plug-ins that may hold it
   std::unique_ptr<PluginInstance> mPlug;
   std::unique_ptr<PluginInstance> mMirror;
@@ -1008,17 +1129,30 @@ class RandomHost {
   double mLastGain = 1.0;
 };
 
+// A few seconds' worth; far more seeds and far longer sequences found nothing more.
+constexpr uint32_t kSequences = 300;
+constexpr int kSteps = 200;
+
 TEST_F(PluginTest, RandomLegalHostSequencesKeepEveryInvariant) {
-  for (uint32_t seed = 1; seed <= 300; ++seed) {
+  for (uint32_t seed = 1; seed <= kSequences; ++seed) {
     RandomHost host(*sModule, seed);
-    host.Run(200);
+    host.Run(kSteps);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// A careless host also makes calls the workflow forbids; nothing breaks.
+TEST_F(PluginTest, RandomCarelessHostSequencesKeepEveryInvariant) {
+  for (uint32_t seed = 1; seed <= kSequences; ++seed) {
+    RandomHost host(*sModule, seed + 200000, true);
+    host.Run(kSteps);
     if (HasFatalFailure()) return;
   }
 }
 
 // Two plug-ins of one module, driven in turns by two hosts: neither sees the other's calls.
 TEST_F(PluginTest, RandomHostsInTurnsKeepTheirPluginsApart) {
-  for (uint32_t seed = 1; seed <= 60; ++seed) {
+  for (uint32_t seed = 1; seed <= kSequences / 5; ++seed) {
     RandomHost first(*sModule, seed * 2 + 100000);
     RandomHost second(*sModule, seed * 2 + 100001);
     std::mt19937 turns(seed);
