@@ -12,6 +12,7 @@
 
 #include "pluginterfaces/base/ibstream.h"
 #include "tests/host/HostUnknown.h"
+#include "tests/host/LimitedStream.h"
 #include "tests/plugin/PluginTest.h"
 
 using namespace Steinberg;
@@ -24,48 +25,6 @@ using Bytes = PluginInstance::Bytes;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
-
-// A stream that takes or gives at most `room` bytes in all, as a full disk
-// or a truncated file may: a call that moves fewer bytes than asked answers
-// `answer`; the count is the bytes moved plus `countOff` (or left unwritten
-// when `noCount`).
-class FailingStream : public Uncounted<IBStream> {
- public:
-  FailingStream(Bytes contents, int32 room, tresult answer, int32 countOff = 0, bool noCount = false)
-      : mContents(std::move(contents)), mRoom(room), mAnswer(answer), mCountOff(countOff), mNoCount(noCount) {}
-
-  tresult PLUGIN_API read(void* buffer, int32 numBytes, int32* numBytesRead) override {
-    const int32 left = static_cast<int32>(mContents.size()) - mPos;
-    const int32 n = std::max(0, std::min({numBytes, left, mRoom - mPos}));
-    if (n > 0) std::memcpy(buffer, mContents.data() + mPos, static_cast<size_t>(n));
-    mPos += n;
-    return Answer(n, numBytes, numBytesRead);
-  }
-  tresult PLUGIN_API write(void* buffer, int32 numBytes, int32* numBytesWritten) override {
-    const int32 n = std::max(0, std::min(numBytes, mRoom - mPos));
-    const auto* bytes = static_cast<const uint8_t*>(buffer);
-    mContents.insert(mContents.end(), bytes, bytes + n);
-    mPos += n;
-    return Answer(n, numBytes, numBytesWritten);
-  }
-  tresult PLUGIN_API seek(int64, int32, int64*) override { return kNotImplemented; }
-  tresult PLUGIN_API tell(int64*) override { return kNotImplemented; }
-
-  const Bytes& Contents() const { return mContents; }
-
- private:
-  tresult Answer(int32 moved, int32 asked, int32* count) const {
-    if (count && !mNoCount) *count = moved + mCountOff;
-    return moved == asked ? kResultOk : mAnswer;
-  }
-
-  Bytes mContents;
-  int32 mPos = 0;
-  int32 mRoom;
-  tresult mAnswer;
-  int32 mCountOff;
-  bool mNoCount;
-};
 
 class HostileInputsTest : public PluginTest {
  protected:
@@ -100,8 +59,8 @@ TEST_F(HostileInputsTest, AStateThatCouldNotBeWrittenIsNotReportedAsSaved) {
   };
   ASSERT_EQ(mPlug->Controller()->setParamNormalized(kGainId, GainNormalized(-6.0)), kResultOk);
   for (const Case& c : cases) {
-    FailingStream component({}, c.room, c.answer, 0, c.noCount);
-    FailingStream controller({}, c.room, c.answer, 0, c.noCount);
+    LimitedStream component({}, c.room, c.answer, 0, c.noCount);
+    LimitedStream controller({}, c.room, c.answer, 0, c.noCount);
     EXPECT_EQ(mPlug->Component()->getState(&component) == kResultOk, c.saved) << c.name;
     EXPECT_EQ(mPlug->Controller()->getState(&controller) == kResultOk, c.saved) << c.name;
     if (c.saved) {
@@ -137,7 +96,7 @@ TEST_F(HostileInputsTest, AStreamThatMiscountsWhatItGaveLoadsNothing) {
   for (const auto& [call, load] : loads) {
     for (const Case& c : cases) {
       ASSERT_EQ(mPlug->Controller()->setParamNormalized(kGainId, GainNormalized(6.0)), kResultOk);
-      FailingStream stream(Concat(BytesOf(-30.0), {1, 0, 0, 0}), c.room, c.answer, c.countOff);
+      LimitedStream stream(Concat(BytesOf(-30.0), {1, 0, 0, 0}), c.room, c.answer, c.countOff);
       EXPECT_EQ(load(*mPlug, &stream), kResultFalse) << call << ", " << c.name;
       EXPECT_EQ(GainDB(), 6.0) << call << ", " << c.name;
     }

@@ -19,6 +19,7 @@
 #include "pluginterfaces/vst/ivstunits.h"
 #include "pluginterfaces/vst/vstspeaker.h"
 #include "tests/host/HostUnknown.h"
+#include "tests/host/LimitedStream.h"
 #include "tests/plugin/PluginTest.h"
 
 using namespace Steinberg;
@@ -35,55 +36,6 @@ constexpr double kMinDB = -60.0;
 constexpr double kMaxDB = 60.0;
 // What a host's buffer holds before the plug-in writes it.
 constexpr double kStale = 777.0;
-
-// A stream over memory that moves at most `limit` bytes in all: a read or a
-// write that meets the limit moves what it may and answers `answer` (a
-// failing stream answers kResultFalse; a short one kResultOk).
-class HostStream : public Uncounted<IBStream> {
- public:
-  explicit HostStream(Bytes contents = {}, int64 limit = INT_MAX, tresult answer = kResultOk)
-      : mContents(std::move(contents)), mLimit(limit), mAnswer(answer) {}
-
-  tresult PLUGIN_API read(void* buffer, int32 numBytes, int32* numBytesRead) override {
-    const int64 left = std::min<int64>(static_cast<int64>(mContents.size()), mLimit) - mPos;
-    const int32 n = static_cast<int32>(std::max<int64>(0, std::min<int64>(numBytes, left)));
-    if (n > 0) std::memcpy(buffer, mContents.data() + mPos, static_cast<size_t>(n));
-    mPos += n;
-    if (numBytesRead) *numBytesRead = n;
-    return n == numBytes || static_cast<int64>(mContents.size()) < mLimit ? kResultOk : mAnswer;
-  }
-  tresult PLUGIN_API write(void* buffer, int32 numBytes, int32* numBytesWritten) override {
-    const int32 n = static_cast<int32>(std::max<int64>(0, std::min<int64>(numBytes, mLimit - mPos)));
-    const auto* bytes = static_cast<const uint8_t*>(buffer);
-    mContents.resize(static_cast<size_t>(std::max<int64>(mPos + n, static_cast<int64>(mContents.size()))));
-    if (n > 0) std::memcpy(mContents.data() + mPos, bytes, static_cast<size_t>(n));
-    mPos += n;
-    if (numBytesWritten) *numBytesWritten = n;
-    return n == numBytes ? kResultOk : mAnswer;
-  }
-  tresult PLUGIN_API seek(int64 pos, int32 mode, int64* result) override {
-    const int64 base = mode == kIBSeekSet   ? 0
-                       : mode == kIBSeekCur ? mPos
-                                            : static_cast<int64>(mContents.size());
-    if (base + pos < 0) return kResultFalse;
-    mPos = base + pos;
-    if (result) *result = mPos;
-    return kResultOk;
-  }
-  tresult PLUGIN_API tell(int64* pos) override {
-    if (!pos) return kInvalidArgument;
-    *pos = mPos;
-    return kResultOk;
-  }
-
-  const Bytes& Contents() const { return mContents; }
-
- private:
-  Bytes mContents;
-  int64 mPos = 0;
-  int64 mLimit;
-  tresult mAnswer;
-};
 
 // A queue whose points come in the order the host gives them, sorted or not.
 class PointQueue : public Uncounted<IParamValueQueue> {
@@ -567,7 +519,7 @@ class RandomHost {
     const char* names[] = {"component setState", "controller setComponentState", "controller setState"};
     call << names[which] << ", " << plan.name << ", " << plan.bytes.size() << " bytes, limit " << plan.limit;
     mCall = call.str();
-    HostStream stream(plan.bytes, plan.limit, plan.answer);
+    LimitedStream stream(plan.bytes, plan.limit, plan.answer);
     const tresult result = which == 0   ? mPlug->Component()->setState(&stream)
                            : which == 1 ? mPlug->Controller()->setComponentState(&stream)
                                         : mPlug->Controller()->setState(&stream);
@@ -583,7 +535,7 @@ class RandomHost {
     std::ostringstream call;
     call << (controller ? "controller" : "component") << " getState, room " << limit << ", answer " << answer;
     mCall = call.str();
-    HostStream stream({}, limit, answer);
+    LimitedStream stream({}, limit, answer);
     const tresult result =
         controller ? mPlug->Controller()->getState(&stream) : mPlug->Component()->getState(&stream);
     if (limit >= whole) {
@@ -768,7 +720,7 @@ class RandomHost {
     units->selectUnit(index);
     UnitID unitId = -7;
     units->getUnitByBus(kAudio, Pick(2), index, Pick(3) - 1, unitId);
-    HostStream data(BytesOf(1.0));
+    LimitedStream data(BytesOf(1.0));
     ASSERT_NE(units->setUnitProgramData(list, index, &data), kResultOk) << Where();
     units->release();
     IEditController2* controller2 = mPlug->Query<IEditController2>();
