@@ -17,9 +17,6 @@ using namespace Steinberg::Vst;
 namespace cvmtest {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
-
 class HostileControllerTest : public InitializedPluginTest {
  protected:
   IEditController* Controller() { return mPlug->Controller(); }

@@ -23,9 +23,6 @@ namespace {
 
 using Bytes = PluginInstance::Bytes;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
-
 class HostileInputsTest : public PluginTest {
  protected:
   void SetUp() override {

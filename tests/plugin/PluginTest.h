@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,10 @@ constexpr Steinberg::Vst::ParamID FourCC(const char (&code)[5]) {
          (Steinberg::Vst::ParamID(uint8_t(code[1])) << 16) |
          (Steinberg::Vst::ParamID(uint8_t(code[2])) << 8) | Steinberg::Vst::ParamID(uint8_t(code[3]));
 }
+
+// Values a hostile host may send.
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
 
 constexpr Steinberg::Vst::ParamID kGainId = 0;
 constexpr Steinberg::Vst::ParamID kBypassId = FourCC("bpas");

@@ -30,8 +30,6 @@ namespace {
 
 using Bytes = PluginInstance::Bytes;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kMinDB = -60.0;
 constexpr double kMaxDB = 60.0;
 // What a host's buffer holds before the plug-in writes it.
