@@ -720,3 +720,53 @@ TEST_F(RandomSessionTest, RandomHostAndUserKeepTheEditorConsistent) {
     NewView();
   }
 }
+
+// A host that hides the editor's window while the user holds a press on a
+// control: the server ends the pointer grab and the release goes elsewhere.
+class HiddenUnderAPressTest : public OpenEditorFixture {};
+
+TEST_F(HiddenUnderAPressTest, TheEditEndsWhenTheReleaseCannotCome) {
+  Display* display = mHost->GetDisplay();
+  struct Case {
+    const char* name;
+    bool hostWindow;  // the host's window is unmapped, else the editor's
+    bool onCaption;   // the press that opens the prompt, else a drag of the knob
+  };
+  const Case cases[] = {
+      {"editor's window, knob", false, false},
+      {"host's window, knob", true, false},
+      {"editor's window, caption", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!mView) {
+      ASSERT_TRUE(OpenView());
+    }
+    mHandler->Clear();
+    const IRECT& r = c.onCaption ? mCaption : mKnob;
+    mHost->MoveMouse(CentreX(r), CentreY(r));
+    mHost->Press(1);
+    Pump(50);
+    if (!c.onCaption) {
+      mHost->MoveMouse(CentreX(r), CentreY(r) - 20);
+      Pump(30);
+    }
+    ASSERT_EQ(CountOf(Call::kBeginEdit), 1);
+    const Window hidden = c.hostWindow ? mHost->GetParent() : mHost->FirstChild();
+    XUnmapWindow(display, hidden);
+    Pump(50);
+    mHost->Release(1);
+    Pump(50);
+    XMapWindow(display, hidden);
+    mHost->MoveMouse(CentreX(r), CentreY(r) - 40);
+    Pump(100);
+    EXPECT_EQ(CountOf(Call::kEndEdit), 1);
+    EXPECT_EQ(mGraphics->GetMouseCapture(), -1);
+    // The user's pointer, with no button held, turns nothing.
+    const double gain = GainDb();
+    mHost->MoveMouse(CentreX(r), CentreY(r) + 10);
+    Pump(50);
+    EXPECT_EQ(GainDb(), gain);
+    CloseView();
+  }
+}
