@@ -113,6 +113,7 @@ class RandomSessionTest : public OnScreenFixture {
 
   void TearDown() override {
     ReleaseButton();
+    if (mHost) mHost->Frame().DeliverPendingResize();
     if (mHost && mOther) {
       XDestroyWindow(mHost->GetDisplay(), mOther);
       XSync(mHost->GetDisplay(), False);
@@ -218,6 +219,8 @@ class RandomSessionTest : public OnScreenFixture {
     mHolder = 0;
   }
   void ReleaseView() {
+    // A resize answered later is answered before the host lets go of the view.
+    mHost->Frame().DeliverPendingResize();
     mView->release();
     mView = nullptr;
     mAttached = false;
@@ -326,9 +329,14 @@ void RandomSessionTest::CheckAtRest(std::ostream& log) {
   ReleaseButton();
   if (!Showing()) return;
   Display* display = mHost->GetDisplay();
-  // The host's window too: it may have been left unmapped or resized under an earlier view.
-  XResizeWindow(display, mHolder, kHostWidth, kHostHeight);
-  XMapWindow(display, mHolder);
+  // The host's windows too: either may have been left unmapped or resized
+  // (over the other) under an earlier view.
+  for (Window w : {mHost->GetParent(), mOther}) {
+    if (!w) continue;
+    XResizeWindow(display, w, kHostWidth, kHostHeight);
+    XMapWindow(display, w);
+  }
+  XRaiseWindow(display, mHolder);
   const Window child = Cocoa()->GetWindow();
   const int ps = Ps();
   // The host puts the editor's window back as it was.
@@ -398,6 +406,14 @@ void RandomSessionTest::CheckAtRest(std::ostream& log) {
         if (want != shown) ++(r == &mKnob ? knobDiffers : captionDiffers);
       }
     }
+  }
+  if ((knobDiffers || captionDiffers) && std::getenv("CVM_RANDOM_SESSION_PNG")) {
+    LICE_MemBitmap shot(kMurrelWidth * ps, kMurrelHeight * ps);
+    for (int y = 0; y < kMurrelHeight * ps; ++y)
+      for (int x = 0; x < kMurrelWidth * ps; ++x)
+        shot.getBits()[y * shot.getRowSpan() + x] = static_cast<unsigned>(XGetPixel(image, x, y)) | 0xFF000000u;
+    LICE_WritePNG(CVM_BUILD_DIR "/random-session-shown.png", &shot);
+    LICE_WritePNG(CVM_BUILD_DIR "/random-session-expected.png", expected);
   }
   XDestroyImage(image);
   EXPECT_EQ(knobDiffers, 0) << "knob pixels not those of gain " << GainDb();
@@ -486,6 +502,16 @@ std::vector<RandomSessionTest::Step> RandomSessionTest::Steps() {
          if (f > 0.0f) mViewScale = f;
          scale->release();
        }},
+      {"frame's resize answer", 1, always,
+       [this](std::ostream& log) {
+         const ResizeAnswer answers[] = {ResizeAnswer::kInsideResizeView, ResizeAnswer::kLater,
+                                         ResizeAnswer::kRefuse};
+         const ResizeAnswer answer = OneOf(answers);
+         log << " " << static_cast<int>(answer);
+         mHost->Frame().DeliverPendingResize();
+         mHost->Frame().SetResizeAnswer(answer);
+       }},
+      {"late resize delivered", 1, always, [this](std::ostream&) { mHost->Frame().DeliverPendingResize(); }},
       {"onFocus", 1, hasView, [this](std::ostream&) { mView->onFocus(Chance(50)); }},
       {"host keys", 2, hasView,
        [this](std::ostream& log) {
@@ -769,4 +795,27 @@ TEST_F(HiddenUnderAPressTest, TheEditEndsWhenTheReleaseCannotCome) {
     EXPECT_EQ(GainDb(), gain);
     CloseView();
   }
+}
+
+// The press that opens the value prompt begins a host edit; a user who still
+// holds it while typing the value and Enter.
+using PromptUnderAPressTest = OpenEditorFixture;
+
+TEST_F(PromptUnderAPressTest, TypedValueWhileThePressIsHeldIsAnEditOfItsOwn) {
+  mHost->MoveMouse(CentreX(mCaption), CentreY(mCaption));
+  mHost->Press(1);
+  Pump(80);
+  ASSERT_NE(Cocoa()->GetTextEntry(), nullptr);
+  mHost->TypeText("-6");
+  mHost->KeyTap(XK_Return);
+  Pump(80);
+  mHost->MoveMouse(CentreX(mCaption), CentreY(mCaption) - 30);
+  Pump(30);
+  mHost->Release(1);
+  Pump(80);
+  EXPECT_DOUBLE_EQ(GainDb(), -6.0);
+  std::vector<Call> calls;
+  for (const auto& event : mHandler->Events()) calls.push_back(event.call);
+  EXPECT_EQ(calls, (std::vector<Call>{Call::kBeginEdit, Call::kEndEdit, Call::kBeginEdit, Call::kPerformEdit,
+                                      Call::kEndEdit}));
 }
