@@ -5,7 +5,8 @@
 // open exactly when it should be; whenever the session comes to rest, the
 // knob and its caption show the controller's gain. A failure prints the seed
 // and the steps so far. CVM_RANDOM_SESSION_SEEDS=first-last (or one number)
-// runs other seeds.
+// runs other seeds; CVM_RANDOM_SESSION_PNG=1 writes what was shown and
+// what was expected into the build folder when they differ.
 
 #include <unistd.h>
 
@@ -414,6 +415,7 @@ void RandomSessionTest::CheckAtRest(std::ostream& log) {
         shot.getBits()[y * shot.getRowSpan() + x] = static_cast<unsigned>(XGetPixel(image, x, y)) | 0xFF000000u;
     LICE_WritePNG(CVM_BUILD_DIR "/random-session-shown.png", &shot);
     LICE_WritePNG(CVM_BUILD_DIR "/random-session-expected.png", expected);
+    LICE_WritePNG(CVM_BUILD_DIR "/random-session-drawn.png", mGraphics->GetDrawBitmap());
   }
   XDestroyImage(image);
   EXPECT_EQ(knobDiffers, 0) << "knob pixels not those of gain " << GainDb();
@@ -818,4 +820,40 @@ TEST_F(PromptUnderAPressTest, TypedValueWhileThePressIsHeldIsAnEditOfItsOwn) {
   for (const auto& event : mHandler->Events()) calls.push_back(event.call);
   EXPECT_EQ(calls, (std::vector<Call>{Call::kBeginEdit, Call::kEndEdit, Call::kBeginEdit, Call::kPerformEdit,
                                       Call::kEndEdit}));
+}
+
+// The host's value reaches the controls; before the editor's timer draws
+// them, the server asks for part of the window to be drawn again.
+using ExposedWhileDirtyTest = OpenEditorFixture;
+
+TEST_F(ExposedWhileDirtyTest, ControlsThatChangedAreDrawnWholeAfterAPartialExpose) {
+  Display* display = mHost->GetDisplay();
+  struct Case {
+    const char* name;
+    double value;
+    IRECT exposed;  // a part of the caption and the knob
+  };
+  const Case cases[] = {
+      {"right half", 1.0, IRECT(CentreX(mCaption), mKnob.T, mKnob.R, mCaption.B)},
+      {"left strip", 0.0, IRECT(mCaption.L, CentreY(mKnob), mCaption.L + 10, mCaption.B)},
+      {"a few pixels", 0.25, IRECT(CentreX(mKnob), CentreY(mCaption), CentreX(mKnob) + 3, CentreY(mCaption) + 3)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mPlug->setParamNormalized(0, c.value);
+    XClearArea(display, mHost->FirstChild(), c.exposed.L, c.exposed.T, static_cast<unsigned>(c.exposed.W()),
+               static_cast<unsigned>(c.exposed.H()), True);
+    XSync(display, False);
+    Pump(150);
+    const std::vector<unsigned> shown = WindowPixels();
+    IRECT all(0, 0, mGraphics->Width(), mGraphics->Height());
+    mGraphics->Draw(&all);
+    Pump(50);
+    const std::vector<unsigned> whole = WindowPixels();
+    int differing = 0;
+    for (const IRECT* r : {&mKnob, &mCaption})
+      for (int y = r->T; y < r->B; ++y)
+        for (int x = r->L; x < r->R; ++x) differing += shown[y * 454 + x] != whole[y * 454 + x];
+    EXPECT_EQ(differing, 0);
+  }
 }
