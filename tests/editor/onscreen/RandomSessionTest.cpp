@@ -81,7 +81,7 @@ struct SeedRange {
 };
 
 SeedRange SeedsToRun() {
-  SeedRange range{1, 4};
+  SeedRange range{1, 6};
   if (const char* env = std::getenv("CVM_RANDOM_SESSION_SEEDS")) {
     unsigned a = 0, b = 0;
     const int n = std::sscanf(env, "%u-%u", &a, &b);
