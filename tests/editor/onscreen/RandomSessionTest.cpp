@@ -344,6 +344,11 @@ void RandomSessionTest::CheckAtRest(std::ostream& log) {
   XMoveResizeWindow(display, child, 0, 0, static_cast<unsigned>(kMurrelWidth * ps),
                     static_cast<unsigned>(kMurrelHeight * ps));
   XMapWindow(display, child);
+  // The user comes back over the editor (a release lost while the window was
+  // hidden shows only then), and goes away again.
+  XSync(display, False);
+  MoveTo(kMurrelWidth / 2, 5);
+  Pump(30);
   MoveTo(kMurrelWidth + 20, kMurrelHeight + 20);
   Pump(60);
   if (Cocoa()->GetTextEntry()) {
@@ -786,6 +791,7 @@ TEST_F(HiddenUnderAPressTest, TheEditEndsWhenTheReleaseCannotCome) {
     mHost->Release(1);
     Pump(50);
     XMapWindow(display, hidden);
+    // The editor hears of it once the pointer is over it again.
     mHost->MoveMouse(CentreX(r), CentreY(r) - 40);
     Pump(100);
     EXPECT_EQ(CountOf(Call::kEndEdit), 1);
