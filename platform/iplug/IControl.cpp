@@ -176,6 +176,9 @@ void IControl::SetValueFromUserInput(double value) {
 }
 
 void IControl::SetValueFromPrompt(double value) {
+  // The press that opened the prompt may still be held: its edit ends first,
+  // so that the host never sees one edit of the parameter inside another.
+  if (IGraphics* graphics = mPlug ? mPlug->GetGUI() : nullptr) graphics->CancelMouseInteraction();
   if (mPlug) mPlug->BeginInformHostOfParamChange(mParamIdx);
   SetValueFromUserInput(value);
   if (mPlug) mPlug->EndInformHostOfParamChange(mParamIdx);

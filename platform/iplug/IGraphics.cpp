@@ -238,8 +238,17 @@ void IGraphics::DrawControlsMeeting(const IRECT& area) {
   for (int i = 0; i < n; ++i) {
     IControl* control = mControls.Get(i);
     if (control->IsHidden() || !area.Intersects(DrawArea(control))) continue;
+    // A changed control that the area covers only in part (an expose of part
+    // of the window) is drawn only there: it stays dirty, so that the next
+    // pass draws the rest of it too.
+    const IRECT whole = DrawArea(control).Intersect(IRECT(0, 0, mWidth, mHeight));
+    const bool inPart = control->IsDirty() && !(area.Intersect(whole) == whole);
     DrawControl(control);
-    control->SetClean();
+    if (inPart) {
+      control->SetDirty(false);
+    } else {
+      control->SetClean();
+    }
   }
 }
 

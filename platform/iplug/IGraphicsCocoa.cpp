@@ -369,6 +369,7 @@ void IGraphicsCocoa_vMurrel_vst3::HandleEvent(XEvent* pEvent) {
       OnButtonRelease(pEvent);
       break;
     case MotionNotify:
+      ForgetLostReleases(pEvent->xmotion.state);
       OnMotion(pEvent);
       break;
     case KeyPress:
@@ -376,6 +377,7 @@ void IGraphicsCocoa_vMurrel_vst3::HandleEvent(XEvent* pEvent) {
       OnKeyEvent(pEvent);
       break;
     case EnterNotify:
+      ForgetLostReleases(pEvent->xcrossing.state);
       mPointerInside = true;
       PointerRestsAt(pEvent->xcrossing.x, pEvent->xcrossing.y);
       break;
@@ -392,6 +394,17 @@ void IGraphicsCocoa_vMurrel_vst3::HandleEvent(XEvent* pEvent) {
     default:
       break;
   }
+}
+
+void IGraphicsCocoa_vMurrel_vst3::ForgetLostReleases(unsigned state) {
+  unsigned lost = 0;
+  for (unsigned button : {Button1, Button3}) {
+    // Button1Mask is bit 8 of the state, and so on.
+    if ((mButtonsHeld & ButtonBit(button)) && !(state & (1u << (button + 7)))) lost |= ButtonBit(button);
+  }
+  if (!lost) return;
+  mButtonsHeld &= ~lost;
+  if (mGraphics) mGraphics->CancelMouseInteraction();
 }
 
 void IGraphicsCocoa_vMurrel_vst3::OnExpose(XEvent* pEvent) {

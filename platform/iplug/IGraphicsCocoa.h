@@ -157,6 +157,10 @@ class IGraphicsCocoa_vMurrel_vst3 {
   void OnEvents();
   void OnTimer();
   void HandleEvent(union _XEvent* pEvent);
+  // A press whose release went to another window (the host hid ours under
+  // the press, which ends the server's grab) shows in the pointer's state of
+  // a later event: its edit ends there.
+  void ForgetLostReleases(unsigned state);
   void OnExpose(union _XEvent* pEvent);
   void OnButtonPress(union _XEvent* pEvent);
   void OnButtonRelease(union _XEvent* pEvent);
