@@ -382,6 +382,7 @@ void IGraphicsCocoa_vMurrel_vst3::HandleEvent(XEvent* pEvent) {
       PointerRestsAt(pEvent->xcrossing.x, pEvent->xcrossing.y);
       break;
     case LeaveNotify:
+      if (mButtonsHeld && !WindowViewable()) ForgetLostReleases(0);
       mPointerInside = false;
       if (mTooltip) CloseTooltip();
       break;
@@ -405,6 +406,13 @@ void IGraphicsCocoa_vMurrel_vst3::ForgetLostReleases(unsigned state) {
   if (!lost) return;
   mButtonsHeld &= ~lost;
   if (mGraphics) mGraphics->CancelMouseInteraction();
+}
+
+bool IGraphicsCocoa_vMurrel_vst3::WindowViewable() {
+  XWindowAttributes attributes;
+  bool viewable = false;
+  OnWindow([&] { viewable = XGetWindowAttributes(mDisplay, mWindow, &attributes) && attributes.map_state == IsViewable; });
+  return viewable;
 }
 
 void IGraphicsCocoa_vMurrel_vst3::OnExpose(XEvent* pEvent) {

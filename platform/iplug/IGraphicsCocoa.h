@@ -161,6 +161,9 @@ class IGraphicsCocoa_vMurrel_vst3 {
   // the press, which ends the server's grab) shows in the pointer's state of
   // a later event: its edit ends there.
   void ForgetLostReleases(unsigned state);
+  // Mapped with all its ancestors. The server ends the grab of a press on a
+  // window that stops being so, and the release goes elsewhere.
+  bool WindowViewable();
   void OnExpose(union _XEvent* pEvent);
   void OnButtonPress(union _XEvent* pEvent);
   void OnButtonRelease(union _XEvent* pEvent);

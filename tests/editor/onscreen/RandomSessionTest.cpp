@@ -790,8 +790,9 @@ TEST_F(HiddenUnderAPressTest, TheEditEndsWhenTheReleaseCannotCome) {
     Pump(50);
     mHost->Release(1);
     Pump(50);
+    // Ended as the window was hidden, before the pointer is back over it.
+    EXPECT_EQ(CountOf(Call::kEndEdit), 1);
     XMapWindow(display, hidden);
-    // The editor hears of it once the pointer is over it again.
     mHost->MoveMouse(CentreX(r), CentreY(r) - 40);
     Pump(100);
     EXPECT_EQ(CountOf(Call::kEndEdit), 1);
