@@ -676,8 +676,8 @@ uint32_t FromEnvironment(const char* name, uint32_t fallback) {
 
 TEST_F(PluginTest, RandomHostThreadsAtOnceKeepEveryInvariant) {
   const uint32_t first = FromEnvironment("CVM_RANDOM_THREADS_FIRST_SEED", 1);
-  const uint32_t seeds = FromEnvironment("CVM_RANDOM_THREADS_SEEDS", 12);
-  const int steps = static_cast<int>(FromEnvironment("CVM_RANDOM_THREADS_STEPS", 150));
+  const uint32_t seeds = FromEnvironment("CVM_RANDOM_THREADS_SEEDS", 100);
+  const int steps = static_cast<int>(FromEnvironment("CVM_RANDOM_THREADS_STEPS", 200));
   for (uint32_t seed = first; seed < first + seeds; ++seed) {
     RandomThreadsHost host(*sModule, seed);
     host.Run(steps);
