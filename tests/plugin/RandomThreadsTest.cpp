@@ -280,6 +280,21 @@ class AudioRun {
       if (mDice.Chance(15)) automate(kBypassId, false);
       if (mDice.Chance(5)) automate(kPresetId, false);
     }
+    // The transport now and then, stopped or playing; a start arms the fade,
+    // from the first block that the plug-in processes while it plays.
+    const bool withContext = mDice.Chance(30);
+    block.UseContext(withContext);
+    if (withContext) {
+      const bool playing = mDice.Chance(60);
+      block.Context().state = playing ? ProcessContext::kPlaying : 0;
+      block.Context().sampleRate = 44100.0;
+      block.Context().tempo = 120.0;
+      block.Context().projectTimeSamples += frames;
+      if (playing && !mPlaying) mStarted = true;
+      mPlaying = playing;
+      sent << (playing ? " [playing]" : " [stopped]");
+    }
+    if (mStarted && mPlaying) mFadeMaybe = true;
     const tresult result = mPlug.Process(block);
     std::ostringstream where;
     where << "block " << mBlocks << " of the audio run (" << frames << " frames, "
@@ -332,6 +347,7 @@ class AudioRun {
     // The first block after a set-up may be faded in over its first half;
     // else the ramp goes on from the last frame of the block before.
     const bool faded = mFadeMaybe;
+    mStarted = false;
     const int first = faded ? frames / 2 + 1 : 0;
     const bool chained = !faded && mLastKnown;
     mFadeMaybe = false;
@@ -367,6 +383,10 @@ class AudioRun {
   Dice mDice;
   std::unique_ptr<ProcessBlock> mBlock;
   bool mFadeMaybe = true;
+  // The transport as this thread last gave it, and a start it gave since the
+  // last block that showed a gain; the plug-in's context outlives the run.
+  bool mPlaying = false;
+  bool mStarted = false;
   // The gain of the last frame that a block showed.
   bool mLastKnown = false;
   double mLastGain = 1.0;
