@@ -181,10 +181,13 @@ void WorkerCall(PluginInstance& plug, Shared& shared, Dice& dice) {
       return;
     }
     default: {
-      // A session saved here and loaded back at once.
+      // A session saved here and loaded back at once, into the component or
+      // into the controller, as a host that syncs it.
       const Bytes state = plug.GetComponentState(&result);
       CheckSavedState(shared, state, result, false, "the worker");
-      if (result == kResultOk && plug.SetComponentState(state) != kResultOk)
+      const bool intoController = dice.Chance(50);
+      if (result == kResultOk &&
+          (intoController ? plug.SetControllerComponentState(state) : plug.SetComponentState(state)) != kResultOk)
         shared.Fail("the worker could not load what it saved");
     }
   }
