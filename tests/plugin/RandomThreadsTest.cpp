@@ -31,15 +31,8 @@ namespace {
 using Bytes = PluginInstance::Bytes;
 using Clock = std::chrono::steady_clock;
 
-constexpr double kMinDB = -60.0;
-constexpr double kMaxDB = 60.0;
-// What a host's buffer holds before the plug-in writes it.
-constexpr double kStale = 777.0;
 // Far longer than any call takes, even under ThreadSanitizer.
 constexpr auto kPatience = std::chrono::seconds(20);
-
-double Clamp(double value, double low, double high) { return value < low ? low : value > high ? high : value; }
-double DBOfNormalized(double normalized) { return kMinDB + Clamp(normalized, 0.0, 1.0) * (kMaxDB - kMinDB); }
 
 // Every gain in dB that a thread of the host sent, by any road, added before
 // it is sent: a value the plug-in shows must be among them.
@@ -72,7 +65,9 @@ class Dice {
   explicit Dice(uint32_t seed) : mRandom(seed) {}
   int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(mRandom); }
   bool Chance(int percent) { return Pick(100) < percent; }
-  double Uniform(double low, double high) { return std::uniform_real_distribution<double>(low, high)(mRandom); }
+  double Uniform(double low, double high) {
+    return std::uniform_real_distribution<double>(low, high)(mRandom);
+  }
   // Half-dB steps, so that two sent gains are never mistaken for each other;
   // now and then one outside the range, which the plug-in clamps.
   double Normalized() {
@@ -119,7 +114,8 @@ bool PairedBypass(double dB) { return std::lround((dB - kMinDB) * 2.0) % 3 == 1;
 
 // A saved component state is one gain; a controller state that gain and
 // the bypass flag.
-void CheckSavedState(Shared& shared, const Bytes& state, tresult result, bool controller, const char* thread) {
+void CheckSavedState(Shared& shared, const Bytes& state, tresult result, bool controller,
+                     const char* thread) {
   const size_t size = controller ? 12u : 8u;
   std::ostringstream what;
   what << thread << (controller ? " saved controller state" : " saved component state");
@@ -186,8 +182,8 @@ void WorkerCall(PluginInstance& plug, Shared& shared, Dice& dice) {
       const Bytes state = plug.GetComponentState(&result);
       CheckSavedState(shared, state, result, false, "the worker");
       const bool intoController = dice.Chance(50);
-      if (result == kResultOk &&
-          (intoController ? plug.SetControllerComponentState(state) : plug.SetComponentState(state)) != kResultOk)
+      if (result == kResultOk && (intoController ? plug.SetControllerComponentState(state)
+                                                 : plug.SetComponentState(state)) != kResultOk)
         shared.Fail("the worker could not load what it saved");
     }
   }
@@ -241,7 +237,8 @@ class AudioRun {
 
   void Switch(bool state) {
     const tresult result = mPlug.Processor()->setProcessing(state);
-    if (result != kResultOk && result != kNotImplemented) mShared.Fail("setProcessing on the audio thread failed");
+    if (result != kResultOk && result != kNotImplemented)
+      mShared.Fail("setProcessing on the audio thread failed");
   }
 
   ProcessBlock& NextBlock() {
@@ -302,7 +299,8 @@ class AudioRun {
     std::ostringstream where;
     where << "block " << mBlocks << " of the audio run (" << frames << " frames, "
           << (mSetup.size == kSample64 ? 64 : 32) << " bit, " << channels << " channels)" << sent.str();
-    if (result != kResultOk) return mShared.Fail(where.str() + ": process answered " + std::to_string(result));
+    if (result != kResultOk)
+      return mShared.Fail(where.str() + ": process answered " + std::to_string(result));
     if (frames > 0) CheckSamples(block, where.str());
   }
 
@@ -312,7 +310,7 @@ class AudioRun {
     const double bypass = PairedBypass(dB) ? 1.0 : 0.0;
     mShared.gains.Add(dB);
     const int32 offset = mDice.Pick(std::max(1, block.Frames()));
-    block.InputChanges().Add(kGainId, offset, (dB - kMinDB) / (kMaxDB - kMinDB));
+    block.InputChanges().Add(kGainId, offset, GainNormalized(dB));
     block.InputChanges().Add(kBypassId, mDice.Pick(std::max(1, block.Frames())), bypass);
     sent << " [pair " << dB << " dB, bypass " << bypass << " at " << offset << "]";
   }
@@ -334,10 +332,11 @@ class AudioRun {
         passedThrough = passedThrough && y == x;
         if (c == 0) {
           gains[static_cast<size_t>(i)] = ratio;
-        } else if (std::fabs(ratio - gains[static_cast<size_t>(i)]) > tolerance * gains[static_cast<size_t>(i)]) {
+        } else if (std::fabs(ratio - gains[static_cast<size_t>(i)]) >
+                   tolerance * gains[static_cast<size_t>(i)]) {
           std::ostringstream what;
-          what << where << ": frame " << i << " has gain " << gains[static_cast<size_t>(i)] << " on the left and "
-               << ratio << " on the right";
+          what << where << ": frame " << i << " has gain " << gains[static_cast<size_t>(i)]
+               << " on the left and " << ratio << " on the right";
           return mShared.Fail(what.str());
         }
       }
@@ -430,7 +429,8 @@ class RandomThreadsHost {
     if (mAudio && !mShared.failed.load()) StopProcessing();
     stopWorker = true;
     const auto deadline = Clock::now() + kPatience;
-    while (!workerDone.load() && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!workerDone.load() && Clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (!workerDone.load() || (mAudio && !mAudio->Stop())) Hang("the worker or the audio thread");
     worker.join();
     mAudio.reset();
@@ -554,7 +554,8 @@ class RandomThreadsHost {
         mCall = "getParamNormalized";
         const double gain = controller->getParamNormalized(kGainId);
         const double bypass = controller->getParamNormalized(kBypassId);
-        if (!mShared.gains.Has(DBOfNormalized(gain))) Fail("gain " + std::to_string(gain) + " was never sent");
+        if (!mShared.gains.Has(DBOfNormalized(gain)))
+          Fail("gain " + std::to_string(gain) + " was never sent");
         if (bypass != 0.0 && bypass != 1.0) Fail("bypass " + std::to_string(bypass));
         return;
       }
@@ -649,7 +650,7 @@ class RandomThreadsHost {
     ASSERT_EQ(result, kResultOk);
     ASSERT_EQ(controllerState.size(), 12u);
     EXPECT_EQ(DoubleAt(controllerState), dB) << "seed " << mSeed;
-    EXPECT_NEAR(mPlug->Controller()->getParamNormalized(kGainId), (dB - kMinDB) / (kMaxDB - kMinDB), 1e-12)
+    EXPECT_NEAR(mPlug->Controller()->getParamNormalized(kGainId), GainNormalized(dB), 1e-12)
         << "seed " << mSeed;
     int32 flag = -1;
     std::memcpy(&flag, controllerState.data() + 8, sizeof(flag));

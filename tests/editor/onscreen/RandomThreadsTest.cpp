@@ -28,7 +28,8 @@ using Clock = std::chrono::steady_clock;
 // Far longer than any call takes, even under ThreadSanitizer.
 constexpr auto kPatience = std::chrono::seconds(20);
 constexpr int kFrames = 64;
-constexpr Vst::ParamID kBypassId = (Vst::ParamID('b') << 24) | (Vst::ParamID('p') << 16) | (Vst::ParamID('a') << 8) | 's';
+constexpr Vst::ParamID kBypassId =
+    (Vst::ParamID('b') << 24) | (Vst::ParamID('p') << 16) | (Vst::ParamID('a') << 8) | 's';
 
 class EditorDice {
  public:
@@ -143,14 +144,14 @@ class RandomEditorThreadsTest : public OpenEditorFixture {
       }
       case 10: {
         call = "bypass";
-        return Controller()->setParamNormalized(kBypassId, dice.Chance(20) ? 1.0 : 0.0) ==
-               kResultOk;
+        return Controller()->setParamNormalized(kBypassId, dice.Chance(20) ? 1.0 : 0.0) == kResultOk;
       }
       default:
         call = "parameter text";
         {
           Vst::String128 text = {};
-          return Controller()->getParamStringByValue(0, Controller()->getParamNormalized(0), text) == kResultOk;
+          return Controller()->getParamStringByValue(0, Controller()->getParamNormalized(0), text) ==
+                 kResultOk;
         }
     }
   }
@@ -170,7 +171,8 @@ class RandomEditorThreadsTest : public OpenEditorFixture {
       block.FillInputsWithNoise(0.5, seed);
       while (!stop.load()) {
         block.InputChanges().Clear();
-        if (audioDice.Chance(50)) block.InputChanges().Add(0, audioDice.Pick(kFrames), audioDice.Normalized());
+        if (audioDice.Chance(50))
+          block.InputChanges().Add(0, audioDice.Pick(kFrames), audioDice.Normalized());
         if (mPlug->process(block.Data()) != kResultOk) outputsSound = false;
         for (int c = 0; c < 2; ++c)
           for (int i = 0; i < kFrames; ++i) {
@@ -204,7 +206,8 @@ class RandomEditorThreadsTest : public OpenEditorFixture {
     while (!(audioDone.load() && workerDone.load())) {
       // A thread that does not come back cannot be joined: the test ends here.
       if (Clock::now() > deadline) {
-        std::fprintf(stderr, "seed %u: the audio thread or the worker hangs after:%s\n", seed, history.c_str());
+        std::fprintf(stderr, "seed %u: the audio thread or the worker hangs after:%s\n", seed,
+                     history.c_str());
         std::abort();
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -212,7 +215,8 @@ class RandomEditorThreadsTest : public OpenEditorFixture {
     audio.join();
     worker.join();
     EXPECT_TRUE(mainSound) << "seed " << seed << ": " << call << " failed, after:" << history;
-    EXPECT_TRUE(outputsSound.load()) << "seed " << seed << ": a block was not finite or past the loudest gain";
+    EXPECT_TRUE(outputsSound.load()) << "seed " << seed
+                                     << ": a block was not finite or past the loudest gain";
     EXPECT_TRUE(workerSound.load()) << "seed " << seed << ": the worker's state calls failed";
     mPlug->setProcessing(false);
     mPlug->setActive(false);
