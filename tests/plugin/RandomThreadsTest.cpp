@@ -17,9 +17,11 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/vst/vstspeaker.h"
+#include "tests/host/LimitedStream.h"
 #include "tests/plugin/PluginTest.h"
 
 using namespace Steinberg;
@@ -148,42 +150,81 @@ Bytes ControllerStateOf(double dB, bool bypass) {
   return Concat(BytesOf(dB), flag);
 }
 
+// A session file on a slow disk: each read and write waits a while, and the
+// other threads go on meanwhile.
+class SlowStream : public LimitedStream {
+ public:
+  SlowStream(Bytes contents, int microseconds) : LimitedStream(std::move(contents)), mWait(microseconds) {}
+  tresult PLUGIN_API read(void* buffer, int32 numBytes, int32* numBytesRead) override {
+    std::this_thread::sleep_for(std::chrono::microseconds(mWait));
+    return LimitedStream::read(buffer, numBytes, numBytesRead);
+  }
+  tresult PLUGIN_API write(void* buffer, int32 numBytes, int32* numBytesWritten) override {
+    std::this_thread::sleep_for(std::chrono::microseconds(mWait));
+    return LimitedStream::write(buffer, numBytes, numBytesWritten);
+  }
+
+ private:
+  int mWait;
+};
+
+enum class Into { kComponent, kController, kControllerSync };
+
+// Through the host's memory stream, or a slow one when wait is not 0.
+Bytes Save(PluginInstance& plug, bool controller, int wait, tresult* result) {
+  if (wait == 0) return controller ? plug.GetControllerState(result) : plug.GetComponentState(result);
+  SlowStream stream({}, wait);
+  *result = controller ? plug.Controller()->getState(&stream) : plug.Component()->getState(&stream);
+  return stream.Contents();
+}
+
+tresult Load(PluginInstance& plug, Into into, const Bytes& bytes, int wait) {
+  if (wait == 0) {
+    return into == Into::kComponent    ? plug.SetComponentState(bytes)
+           : into == Into::kController ? plug.SetControllerState(bytes)
+                                       : plug.SetControllerComponentState(bytes);
+  }
+  SlowStream stream(bytes, wait);
+  return into == Into::kComponent    ? plug.Component()->setState(&stream)
+         : into == Into::kController ? plug.Controller()->setState(&stream)
+                                     : plug.Controller()->setComponentState(&stream);
+}
+
 // What the sessions of a host's worker do: save and load states.
 void WorkerCall(PluginInstance& plug, Shared& shared, Dice& dice) {
   tresult result = kResultFalse;
+  const int wait = dice.Chance(30) ? 1 + dice.Pick(200) : 0;
   // A component state carries the gain alone.
   const int choice = shared.paired ? (dice.Chance(70) ? dice.Pick(2) : 3) : dice.Pick(5);
   switch (choice) {
-    case 0: {
-      const Bytes state = plug.GetComponentState(&result);
-      return CheckSavedState(shared, state, result, false, "the worker");
-    }
+    case 0:
     case 1: {
-      const Bytes state = plug.GetControllerState(&result);
-      return CheckSavedState(shared, state, result, true, "the worker");
+      const bool controller = choice == 1;
+      const Bytes state = Save(plug, controller, wait, &result);
+      return CheckSavedState(shared, state, result, controller, "the worker");
     }
     case 2: {
       const double dB = dice.StateDB();
       shared.gains.Add(dB);
-      if (plug.SetComponentState(BytesOf(dB)) != kResultOk) shared.Fail("the worker's setState failed");
+      if (Load(plug, Into::kComponent, BytesOf(dB), wait) != kResultOk)
+        shared.Fail("the worker's setState failed");
       return;
     }
     case 3: {
       const double dB = dice.StateDB();
       shared.gains.Add(dB);
       const bool bypass = shared.paired ? PairedBypass(dB) : dice.Chance(15);
-      if (plug.SetControllerState(ControllerStateOf(dB, bypass)) != kResultOk)
+      if (Load(plug, Into::kController, ControllerStateOf(dB, bypass), wait) != kResultOk)
         shared.Fail("the worker's controller setState failed");
       return;
     }
     default: {
       // A session saved here and loaded back at once, into the component or
       // into the controller, as a host that syncs it.
-      const Bytes state = plug.GetComponentState(&result);
+      const Bytes state = Save(plug, false, wait, &result);
       CheckSavedState(shared, state, result, false, "the worker");
-      const bool intoController = dice.Chance(50);
-      if (result == kResultOk && (intoController ? plug.SetControllerComponentState(state)
-                                                 : plug.SetComponentState(state)) != kResultOk)
+      const Into into = dice.Chance(50) ? Into::kControllerSync : Into::kComponent;
+      if (result == kResultOk && Load(plug, into, state, wait) != kResultOk)
         shared.Fail("the worker could not load what it saved");
     }
   }
