@@ -22,6 +22,7 @@
 #include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/vst/vstspeaker.h"
 #include "tests/host/LimitedStream.h"
+#include "tests/host/Watchdog.h"
 #include "tests/plugin/PluginTest.h"
 
 using namespace Steinberg;
@@ -450,6 +451,11 @@ class RandomThreadsHost {
   // Steps on the main thread while the worker runs; then the checks once all is quiet.
   void Run(int steps) {
     ASSERT_TRUE(mPlug->IsCreated());
+    // A call that never comes back, on any thread.
+    Watchdog watchdog(3 * kPatience, [this] {
+      return "seed " + std::to_string(mSeed) + ", at the main thread's step " +
+             std::to_string(mStepNow.load());
+    });
     ASSERT_EQ(mPlug->Initialize(), kResultOk);
     SetupProcessing();
     std::atomic<bool> stopWorker{false};
@@ -463,6 +469,7 @@ class RandomThreadsHost {
       workerDone = true;
     });
     for (int step = 0; step < steps && !mShared.failed.load(); ++step) {
+      mStepNow = step;
       Step();
       mHistory.push_back(mCall);
       mDice.Pause();
@@ -731,6 +738,7 @@ class RandomThreadsHost {
   int32 mMaxFrames = 64;
   bool mMainSwitched = false;
   uint32_t mRuns = 0;
+  std::atomic<int> mStepNow{-1};
 };
 
 // Seeds and steps as the environment asks, for longer explorations.

@@ -19,6 +19,7 @@
 #include "tests/editor/onscreen/OpenEditorFixture.h"
 #include "tests/host/LimitedStream.h"
 #include "tests/host/ProcessBlock.h"
+#include "tests/host/Watchdog.h"
 
 using namespace Steinberg;
 
@@ -157,6 +158,11 @@ class RandomEditorThreadsTest : public OpenEditorFixture {
   }
 
   void RunSeed(uint32_t seed, int steps) {
+    // A call that never comes back, on any thread.
+    std::atomic<int> stepNow{-1};
+    cvmtest::Watchdog watchdog(3 * kPatience, [seed, &stepNow] {
+      return "seed " + std::to_string(seed) + ", at the main thread's step " + std::to_string(stepNow.load());
+    });
     EditorDice dice(seed);
     const Vst::SymbolicSampleSizes size = dice.Chance(50) ? Vst::kSample32 : Vst::kSample64;
     Vst::ProcessSetup setup{Vst::kRealtime, size, kFrames, 44100.0};
@@ -198,6 +204,7 @@ class RandomEditorThreadsTest : public OpenEditorFixture {
     std::string call, history;
     bool mainSound = true;
     for (int step = 0; step < steps && mainSound; ++step) {
+      stepNow = step;
       mainSound = MainStep(dice, call);
       history += " " + call;
     }
