@@ -37,6 +37,17 @@ constexpr Steinberg::Vst::ParamID kPresetId = FourCC("prst");
 
 // The gain's range in dB, mapped linearly to the host's [0, 1].
 inline double GainNormalized(double dB) { return (dB + 60.0) / 120.0; }
+constexpr double kMinDB = -60.0;
+constexpr double kMaxDB = 60.0;
+inline double Clamp(double value, double low, double high) {
+  return value < low ? low : value > high ? high : value;
+}
+// The gain a host's value sets: the plug-in clamps it to [0, 1].
+inline double DBOfNormalized(double normalized) {
+  return kMinDB + Clamp(normalized, 0.0, 1.0) * (kMaxDB - kMinDB);
+}
+// What a host's buffer holds before the plug-in writes it.
+constexpr double kStale = 777.0;
 // The factor of a gain in dB, with the plug-in's own constant.
 inline double GainFactor(double dB) { return std::exp(dB * 0.1151292546497); }
 // One smoother step towards target, as the plug-in takes it per frame.

@@ -30,11 +30,6 @@ namespace {
 
 using Bytes = PluginInstance::Bytes;
 
-constexpr double kMinDB = -60.0;
-constexpr double kMaxDB = 60.0;
-// What a host's buffer holds before the plug-in writes it.
-constexpr double kStale = 777.0;
-
 // A queue whose points come in the order the host gives them, sorted or not.
 class PointQueue : public Uncounted<IParamValueQueue> {
  public:
@@ -96,10 +91,6 @@ class ForeignPoint : public Uncounted<IConnectionPoint> {
   tresult PLUGIN_API notify(IMessage*) override { return kResultOk; }
 };
 
-double Clamp(double value, double low, double high) {
-  return value < low ? low : value > high ? high : value;
-}
-double DBOfNormalized(double normalized) { return kMinDB + Clamp(normalized, 0.0, 1.0) * (kMaxDB - kMinDB); }
 int ChannelsOf(SpeakerArrangement arrangement) { return SpeakerArr::getChannelCount(arrangement); }
 
 double SampleAt(const AudioBusBuffers& bus, SymbolicSampleSizes size, int channel, int frame) {
