@@ -1,15 +1,17 @@
 #pragma once
 // Ends the whole test program, saying what it watched, when its scope has
 // not ended within the time: a host thread stuck in a call of the plug-in
-// cannot be joined, and a test that waits for it would hang for good.
+// cannot be joined, and a test that waits for it would hang for good. Its
+// end wakes it at once, so one may watch each step of a long run.
 //
 //   Watchdog watchdog(std::chrono::seconds(60), [&] { return "seed " + std::to_string(seed); });
 
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -23,7 +25,11 @@ class Watchdog {
   Watchdog(std::chrono::milliseconds patience, std::function<std::string()> what)
       : mWhat(std::move(what)), mThread([this, patience] { Watch(patience); }) {}
   ~Watchdog() {
-    mDone = true;
+    {
+      std::lock_guard<std::mutex> lock(mMutex);
+      mDone = true;
+    }
+    mEnded.notify_one();
     mThread.join();
   }
   Watchdog(const Watchdog&) = delete;
@@ -31,18 +37,16 @@ class Watchdog {
 
  private:
   void Watch(std::chrono::milliseconds patience) {
-    const auto deadline = std::chrono::steady_clock::now() + patience;
-    while (!mDone.load()) {
-      if (std::chrono::steady_clock::now() > deadline) {
-        std::fprintf(stderr, "hangs: %s\n", mWhat().c_str());
-        std::abort();
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    std::unique_lock<std::mutex> lock(mMutex);
+    if (mEnded.wait_for(lock, patience, [this] { return mDone; })) return;
+    std::fprintf(stderr, "hangs: %s\n", mWhat().c_str());
+    std::abort();
   }
 
   std::function<std::string()> mWhat;
-  std::atomic<bool> mDone{false};
+  std::mutex mMutex;
+  std::condition_variable mEnded;
+  bool mDone = false;
   std::thread mThread;  // last: it starts once the rest is made
 };
 

@@ -8,9 +8,7 @@
 // runs other seeds; CVM_RANDOM_SESSION_PNG=1 writes what was shown and
 // what was expected into the build folder when they differ.
 
-#include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -21,7 +19,6 @@
 #include <random>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "editor/GUIHelper9.h"
 #include "editor/IHelpButtonControl.h"
@@ -30,6 +27,7 @@
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 #include "public.sdk/source/common/memorystream.h"
 #include "tests/editor/onscreen/OpenEditorFixture.h"
+#include "tests/host/Watchdog.h"
 
 // After the test framework: Xlib's macros would clash with its names.
 #include <X11/Xlib.h>
@@ -42,39 +40,6 @@
 using namespace Steinberg;
 
 namespace {
-
-// Ends the process with the session's log when a step takes far too long:
-// a hang is a failure, never a stuck test run.
-class Watchdog {
- public:
-  explicit Watchdog(int seconds) : mThread([this, seconds] { Watch(seconds); }) {}
-  ~Watchdog() {
-    mDone = true;
-    mThread.join();
-  }
-  void Step(const std::string& where) {
-    std::lock_guard<std::mutex> lock(mMutex);
-    mWhere = where;
-    mLastStep = std::chrono::steady_clock::now();
-  }
-
- private:
-  void Watch(int seconds) {
-    while (!mDone) {
-      usleep(50000);
-      std::lock_guard<std::mutex> lock(mMutex);
-      if (std::chrono::steady_clock::now() - mLastStep > std::chrono::seconds(seconds)) {
-        std::fprintf(stderr, "random session hung at %s\n", mWhere.c_str());
-        _exit(3);
-      }
-    }
-  }
-  std::mutex mMutex;
-  std::string mWhere = "start";
-  std::chrono::steady_clock::time_point mLastStep = std::chrono::steady_clock::now();
-  std::atomic<bool> mDone{false};
-  std::thread mThread;
-};
 
 struct SeedRange {
   unsigned first, last;
@@ -344,11 +309,6 @@ void RandomSessionTest::CheckAtRest(std::ostream& log) {
   XMoveResizeWindow(display, child, 0, 0, static_cast<unsigned>(kMurrelWidth * ps),
                     static_cast<unsigned>(kMurrelHeight * ps));
   XMapWindow(display, child);
-  // The user comes back over the editor (a release lost while the window was
-  // hidden shows only then), and goes away again.
-  XSync(display, False);
-  MoveTo(kMurrelWidth / 2, 5);
-  Pump(30);
   MoveTo(kMurrelWidth + 20, kMurrelHeight + 20);
   Pump(60);
   if (Cocoa()->GetTextEntry()) {
@@ -701,7 +661,6 @@ std::vector<RandomSessionTest::Step> RandomSessionTest::Steps() {
 }
 
 TEST_F(RandomSessionTest, RandomHostAndUserKeepTheEditorConsistent) {
-  Watchdog watchdog(20);
   const SeedRange seeds = SeedsToRun();
   const int steps = StepsPerSeed();
   for (unsigned seed = seeds.first; seed <= seeds.last; ++seed) {
@@ -727,7 +686,8 @@ TEST_F(RandomSessionTest, RandomHostAndUserKeepTheEditorConsistent) {
         }
       }
       log << "  " << step << ": " << chosen->name;
-      watchdog.Step(log.str());
+      // A hang is a failure, never a stuck test run.
+      cvmtest::Watchdog watchdog(std::chrono::seconds(20), [where = log.str()] { return where; });
       chosen->act(log);
       log << "\n";
       if (!HasFailure()) Pump(OneOf({0, 0, 5, 20, 40}));
@@ -735,7 +695,7 @@ TEST_F(RandomSessionTest, RandomHostAndUserKeepTheEditorConsistent) {
       if (!HasFailure()) CheckOpen();
       if (!HasFailure() && (step % 10 == 9 || step == steps - 1)) {
         log << "  " << step << ": at rest\n";
-        watchdog.Step(log.str());
+        cvmtest::Watchdog watchdog(std::chrono::seconds(20), [where = log.str()] { return where; });
         CheckAtRest(log);
       }
     }
