@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -39,12 +40,9 @@ constexpr Steinberg::Vst::ParamID kPresetId = FourCC("prst");
 inline double GainNormalized(double dB) { return (dB + 60.0) / 120.0; }
 constexpr double kMinDB = -60.0;
 constexpr double kMaxDB = 60.0;
-inline double Clamp(double value, double low, double high) {
-  return value < low ? low : value > high ? high : value;
-}
 // The gain a host's value sets: the plug-in clamps it to [0, 1].
 inline double DBOfNormalized(double normalized) {
-  return kMinDB + Clamp(normalized, 0.0, 1.0) * (kMaxDB - kMinDB);
+  return kMinDB + std::clamp(normalized, 0.0, 1.0) * (kMaxDB - kMinDB);
 }
 // What a host's buffer holds before the plug-in writes it.
 constexpr double kStale = 777.0;

@@ -21,6 +21,7 @@
 #include "tests/host/HostUnknown.h"
 #include "tests/host/LimitedStream.h"
 #include "tests/plugin/PluginTest.h"
+#include "tests/support/RandomRuns.h"
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -426,7 +427,7 @@ class RandomHost {
     }
     ASSERT_EQ(result, kResultOk) << Where();
     if (id == kGainId) mDB = DBOfNormalized(value);
-    if (id == kBypassId) mBypass = Clamp(value, 0.0, 1.0) >= 0.5;
+    if (id == kBypassId) mBypass = std::clamp(value, 0.0, 1.0) >= 0.5;
   }
 
   void GetParamNormalized() {
@@ -486,7 +487,7 @@ class RandomHost {
     const int64 whole = withBypass ? 12 : 8;
     if (given >= 8) {
       const double stored = DoubleAt(plan.bytes);
-      mDB = std::isnan(stored) ? 0.0 : Clamp(stored, kMinDB, kMaxDB);
+      mDB = std::isnan(stored) ? 0.0 : std::clamp(stored, kMinDB, kMaxDB);
     }
     if (given >= whole && withBypass) {
       int32 flag = 0;
@@ -562,7 +563,7 @@ class RandomHost {
     ParamValue back = -1.0;
     ASSERT_EQ(mPlug->Controller()->getParamValueByString(id, text, back), kResultOk)
         << Where() << ": " << Narrow(text);
-    const double bounded = Clamp(value, 0.0, 1.0);
+    const double bounded = std::clamp(value, 0.0, 1.0);
     if (id == kGainId) {
       // The text has one decimal of dB.
       ASSERT_NEAR(back, bounded, 0.05 / 120.0 + 1e-12) << Where() << ": " << Narrow(text);
@@ -611,8 +612,8 @@ class RandomHost {
     ASSERT_TRUE(normalized >= 0.0 && normalized <= 1.0) << Where() << ": " << normalized;
     if (id == kGainId) {
       ASSERT_NEAR(plain, DBOfNormalized(value), 1e-9) << Where();
-      ASSERT_NEAR(normalized, (Clamp(value, kMinDB, kMaxDB) - kMinDB) / 120.0, 1e-12) << Where();
-      ASSERT_NEAR(mPlug->Controller()->plainParamToNormalized(id, plain), Clamp(value, 0.0, 1.0), 1e-12)
+      ASSERT_NEAR(normalized, (std::clamp(value, kMinDB, kMaxDB) - kMinDB) / 120.0, 1e-12) << Where();
+      ASSERT_NEAR(mPlug->Controller()->plainParamToNormalized(id, plain), std::clamp(value, 0.0, 1.0), 1e-12)
           << Where();
     } else if (Known(id)) {
       ASSERT_TRUE(plain >= 0.0 && plain <= 1.0) << Where() << ": " << plain;
@@ -817,9 +818,9 @@ class RandomHost {
       queueNames << " [" << id << ": " << points.size() << " points, last " << last << "]";
       if (!std::isnan(last)) {
         if (id == kGainId) dB = DBOfNormalized(last);
-        if (id == kBypassId) bypass = Clamp(last, 0.0, 1.0) >= 0.5;
+        if (id == kBypassId) bypass = std::clamp(last, 0.0, 1.0) >= 0.5;
         // Preset 0 holds 0 dB; 1 names a preset past the only one.
-        if (id == kPresetId && Clamp(last, 0.0, 1.0) < 1.0) dB = 0.0;
+        if (id == kPresetId && std::clamp(last, 0.0, 1.0) < 1.0) dB = 0.0;
       }
       changes.mQueues.push_back(std::make_unique<PointQueue>(id, std::move(points)));
     }
@@ -1075,25 +1076,28 @@ constexpr uint32_t kSequences = 300;
 constexpr int kSteps = 200;
 
 TEST_F(PluginTest, RandomLegalHostSequencesKeepEveryInvariant) {
-  for (uint32_t seed = 1; seed <= kSequences; ++seed) {
+  const SeedRange seeds = SeedsToRun({1, kSequences});
+  for (uint32_t seed = seeds.first; seed <= seeds.last; ++seed) {
     RandomHost host(*sModule, seed);
-    host.Run(kSteps);
+    host.Run(StepsPerSeed(kSteps));
     if (HasFatalFailure()) return;
   }
 }
 
 // A careless host also makes calls the workflow forbids; nothing breaks.
 TEST_F(PluginTest, RandomCarelessHostSequencesKeepEveryInvariant) {
-  for (uint32_t seed = 1; seed <= kSequences; ++seed) {
+  const SeedRange seeds = SeedsToRun({1, kSequences});
+  for (uint32_t seed = seeds.first; seed <= seeds.last; ++seed) {
     RandomHost host(*sModule, seed + 200000, true);
-    host.Run(kSteps);
+    host.Run(StepsPerSeed(kSteps));
     if (HasFatalFailure()) return;
   }
 }
 
 // Two plug-ins of one module, driven in turns by two hosts: neither sees the other's calls.
 TEST_F(PluginTest, RandomHostsInTurnsKeepTheirPluginsApart) {
-  for (uint32_t seed = 1; seed <= kSequences / 5; ++seed) {
+  const SeedRange seeds = SeedsToRun({1, kSequences / 5});
+  for (uint32_t seed = seeds.first; seed <= seeds.last; ++seed) {
     RandomHost first(*sModule, seed * 2 + 100000);
     RandomHost second(*sModule, seed * 2 + 100001);
     std::mt19937 turns(seed);

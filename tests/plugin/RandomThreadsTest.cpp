@@ -23,6 +23,7 @@
 #include "pluginterfaces/vst/vstspeaker.h"
 #include "tests/host/LimitedStream.h"
 #include "tests/host/Watchdog.h"
+#include "tests/support/RandomRuns.h"
 #include "tests/plugin/PluginTest.h"
 
 using namespace Steinberg;
@@ -741,17 +742,10 @@ class RandomThreadsHost {
   std::atomic<int> mStepNow{-1};
 };
 
-// Seeds and steps as the environment asks, for longer explorations.
-uint32_t FromEnvironment(const char* name, uint32_t fallback) {
-  const char* text = std::getenv(name);
-  return text ? static_cast<uint32_t>(std::strtoul(text, nullptr, 10)) : fallback;
-}
-
 TEST_F(PluginTest, RandomHostThreadsAtOnceKeepEveryInvariant) {
-  const uint32_t first = FromEnvironment("CVM_RANDOM_THREADS_FIRST_SEED", 1);
-  const uint32_t seeds = FromEnvironment("CVM_RANDOM_THREADS_SEEDS", 100);
-  const int steps = static_cast<int>(FromEnvironment("CVM_RANDOM_THREADS_STEPS", 200));
-  for (uint32_t seed = first; seed < first + seeds; ++seed) {
+  const SeedRange seeds = SeedsToRun({1, 100});
+  const int steps = StepsPerSeed(200);
+  for (uint32_t seed = seeds.first; seed <= seeds.last; ++seed) {
     RandomThreadsHost host(*sModule, seed);
     host.Run(steps);
     if (HasFailure()) return;

@@ -4,8 +4,8 @@
 // After every step the edits the host saw are well formed and the editor is
 // open exactly when it should be; whenever the session comes to rest, the
 // knob and its caption show the controller's gain. A failure prints the seed
-// and the steps so far. CVM_RANDOM_SESSION_SEEDS=first-last (or one number)
-// runs other seeds; CVM_RANDOM_SESSION_PNG=1 writes what was shown and
+// and the steps so far (tests/support/RandomRuns.h runs other seeds);
+// CVM_RANDOM_SESSION_PNG=1 writes what was shown and
 // what was expected into the build folder when they differ.
 
 
@@ -28,6 +28,7 @@
 #include "public.sdk/source/common/memorystream.h"
 #include "tests/editor/onscreen/OpenEditorFixture.h"
 #include "tests/host/Watchdog.h"
+#include "tests/support/RandomRuns.h"
 
 // After the test framework: Xlib's macros would clash with its names.
 #include <X11/Xlib.h>
@@ -40,25 +41,6 @@
 using namespace Steinberg;
 
 namespace {
-
-struct SeedRange {
-  unsigned first, last;
-};
-
-SeedRange SeedsToRun() {
-  SeedRange range{1, 6};
-  if (const char* env = std::getenv("CVM_RANDOM_SESSION_SEEDS")) {
-    unsigned a = 0, b = 0;
-    const int n = std::sscanf(env, "%u-%u", &a, &b);
-    if (n >= 1) range = {a, n == 2 ? b : a};
-  }
-  return range;
-}
-
-int StepsPerSeed() {
-  const char* env = std::getenv("CVM_RANDOM_SESSION_STEPS");
-  return env ? std::atoi(env) : 70;
-}
 
 }  // namespace
 
@@ -661,8 +643,8 @@ std::vector<RandomSessionTest::Step> RandomSessionTest::Steps() {
 }
 
 TEST_F(RandomSessionTest, RandomHostAndUserKeepTheEditorConsistent) {
-  const SeedRange seeds = SeedsToRun();
-  const int steps = StepsPerSeed();
+  const cvmtest::SeedRange seeds = cvmtest::SeedsToRun({1, 6});
+  const int steps = cvmtest::StepsPerSeed(70);
   for (unsigned seed = seeds.first; seed <= seeds.last; ++seed) {
     mRng.seed(seed);
     std::ostringstream log;

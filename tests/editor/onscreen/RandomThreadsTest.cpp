@@ -20,6 +20,7 @@
 #include "tests/host/LimitedStream.h"
 #include "tests/host/ProcessBlock.h"
 #include "tests/host/Watchdog.h"
+#include "tests/support/RandomRuns.h"
 
 using namespace Steinberg;
 
@@ -240,9 +241,9 @@ class RandomEditorThreadsTest : public OpenEditorFixture {
 };
 
 TEST_F(RandomEditorThreadsTest, UserMainAudioAndWorkerThreadsAtOnceKeepOneGain) {
-  const char* seeds = std::getenv("CVM_RANDOM_EDITOR_SEEDS");
-  const uint32_t nSeeds = seeds ? static_cast<uint32_t>(std::strtoul(seeds, nullptr, 10)) : 3;
-  for (uint32_t seed = 1; seed <= nSeeds && !HasFailure(); ++seed) RunSeed(seed, 40);
+  const cvmtest::SeedRange seeds = cvmtest::SeedsToRun({1, 3});
+  const int steps = cvmtest::StepsPerSeed(40);
+  for (uint32_t seed = seeds.first; seed <= seeds.last && !HasFailure(); ++seed) RunSeed(seed, steps);
   // The user's drags reached the host.
   EXPECT_GT(CountOf(Call::kPerformEdit), 0);
 }
