@@ -240,9 +240,11 @@ void IGraphics::DrawControlsMeeting(const IRECT& area) {
     if (control->IsHidden() || !area.Intersects(DrawArea(control))) continue;
     // A changed control that the area covers only in part (an expose of part
     // of the window) is drawn only there: it stays dirty, so that the next
-    // pass draws the rest of it too.
+    // pass draws the rest of it too. The base's test, not the control's: an
+    // animation's own moves it on to the current frame, which this pass
+    // would then draw in the area alone.
     const IRECT whole = DrawArea(control).Intersect(IRECT(0, 0, mWidth, mHeight));
-    const bool inPart = control->IsDirty() && !(area.Intersect(whole) == whole);
+    const bool inPart = control->IControl::IsDirty() && !(area.Intersect(whole) == whole);
     DrawControl(control);
     if (inPart) {
       control->SetDirty(false);
