@@ -398,10 +398,12 @@ void IGraphicsCocoa_vMurrel_vst3::HandleEvent(XEvent* pEvent) {
 }
 
 void IGraphicsCocoa_vMurrel_vst3::ForgetLostReleases(unsigned state) {
+  struct Watched {
+    unsigned button, mask;
+  };
   unsigned lost = 0;
-  for (unsigned button : {Button1, Button3}) {
-    // Button1Mask is bit 8 of the state, and so on.
-    if ((mButtonsHeld & ButtonBit(button)) && !(state & (1u << (button + 7)))) lost |= ButtonBit(button);
+  for (const Watched& w : {Watched{Button1, Button1Mask}, Watched{Button3, Button3Mask}}) {
+    if ((mButtonsHeld & ButtonBit(w.button)) && !(state & w.mask)) lost |= ButtonBit(w.button);
   }
   if (!lost) return;
   mButtonsHeld &= ~lost;

@@ -220,11 +220,20 @@ unsigned X11TestHost::PixelAt(int x, int y) {
   return pixel;
 }
 
-std::vector<unsigned> X11TestHost::ReadPixels(int x, int y, int width, int height) {
+std::vector<unsigned> X11TestHost::ReadPixels(int x, int y, int width, int height, Window window) {
   std::vector<unsigned> pixels;
   Sync();
-  XImage* image = XGetImage(mDisplay, mParent, x, y, static_cast<unsigned>(width),
-                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  XImage* image = nullptr;
+  {
+    // An unmapped window cannot be read.
+    X11ErrorTrap trap(mDisplay);
+    image = XGetImage(mDisplay, window ? window : mParent, x, y, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (!trap.Ok() && image) {
+      XDestroyImage(image);
+      image = nullptr;
+    }
+  }
   if (!image) return pixels;
   pixels.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
   for (int row = 0; row < height; ++row) {
@@ -235,8 +244,8 @@ std::vector<unsigned> X11TestHost::ReadPixels(int x, int y, int width, int heigh
   return pixels;
 }
 
-bool X11TestHost::WritePNG(const char* path, int x, int y, int width, int height) {
-  const std::vector<unsigned> pixels = ReadPixels(x, y, width, height);
+bool X11TestHost::WritePNG(const char* path, int x, int y, int width, int height, Window window) {
+  const std::vector<unsigned> pixels = ReadPixels(x, y, width, height, window);
   if (pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) return false;
   LICE_MemBitmap shot(width, height);
   for (int row = 0; row < height; ++row) {

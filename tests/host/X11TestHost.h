@@ -98,12 +98,13 @@ class X11TestHost {
 
   // Lets the plug-in's handlers run (and the X server catch up).
   void Pump(int milliseconds);
-  // 0x00RRGGBB pixels of the parent window's area, row by row.
-  std::vector<unsigned> ReadPixels(int x, int y, int width, int height);
+  // 0x00RRGGBB pixels of an area of the window (the parent when none is
+  // given), row by row; none when the window cannot be read.
+  std::vector<unsigned> ReadPixels(int x, int y, int width, int height, Window window = 0);
   // One of them, read without an allocation outside the X library.
   unsigned PixelAt(int x, int y);
   // The same area as an opaque PNG file, for people to look at; false when it cannot be written.
-  bool WritePNG(const char* path, int x, int y, int width, int height);
+  bool WritePNG(const char* path, int x, int y, int width, int height, Window window = 0);
   // The first child window of the parent (the plug-in's view), or 0.
   Window FirstChild();
   // A window's size as the server has it; false when there is no such window.

@@ -98,10 +98,10 @@ double SampleAt(const AudioBusBuffers& bus, SymbolicSampleSizes size, int channe
   return size == kSample64 ? bus.channelBuffers64[channel][frame] : bus.channelBuffers32[channel][frame];
 }
 
-class RandomHost {
+class RandomHost : Dice {
  public:
   RandomHost(PluginModule& module, uint32_t seed, bool lax = false)
-      : mModule(module), mSeed(seed), mRandom(seed), mLax(lax) {
+      : Dice(seed), mModule(module), mSeed(seed), mLax(lax) {
     // Hosts the plug-in knows by name, and one it does not.
     const char* names[] = {"CV Murrel Test Host",
                            "REAPER",
@@ -154,11 +154,6 @@ class RandomHost {
     return out.str();
   }
 
-  int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(mRandom); }
-  bool Chance(int percent) { return Pick(100) < percent; }
-  double Uniform(double low, double high) {
-    return std::uniform_real_distribution<double>(low, high)(mRandom);
-  }
   // A normalised value as hosts send them: the ends, inside, and now and
   // then outside or not a number.
   double AnyNormalized() {
@@ -795,11 +790,10 @@ class RandomHost {
     const bool dropInactive = Chance(70);
 
     for (int c = 0; c < mOut; ++c) block.FillOutput(c, kStale);
-    std::uniform_real_distribution<double> magnitude(0.25, 0.5);
     for (int c = 0; c < mIn; ++c)
       for (int i = 0; i < frames; ++i)
         block.SetInput(c, i,
-                       silentInput ? 0.0 : (Chance(50) ? 1 : -1) * static_cast<float>(magnitude(mRandom)));
+                       silentInput ? 0.0 : (Chance(50) ? 1 : -1) * static_cast<float>(Uniform(0.25, 0.5)));
 
     // Parameter changes: the last point of each queue counts.
     QueueList changes;
@@ -1039,7 +1033,6 @@ class RandomHost {
 
   PluginModule& mModule;
   uint32_t mSeed;
-  std::mt19937 mRandom;
   bool mLax;
   ForeignPoint mForeign;  // outlives the plug-ins that may hold it
   std::unique_ptr<PluginInstance> mPlug;

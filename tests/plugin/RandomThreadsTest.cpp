@@ -63,15 +63,10 @@ class SentGains {
   std::vector<double> mDB;
 };
 
-// Each thread's own generator, seeded from the sequence's seed.
-class Dice {
+// Each thread's own dice, seeded from the sequence's seed.
+class ThreadDice : public Dice {
  public:
-  explicit Dice(uint32_t seed) : mRandom(seed) {}
-  int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(mRandom); }
-  bool Chance(int percent) { return Pick(100) < percent; }
-  double Uniform(double low, double high) {
-    return std::uniform_real_distribution<double>(low, high)(mRandom);
-  }
+  using Dice::Dice;
   // Half-dB steps, so that two sent gains are never mistaken for each other;
   // now and then one outside the range, which the plug-in clamps.
   double Normalized() {
@@ -91,9 +86,6 @@ class Dice {
     if (r < 8) return std::this_thread::yield();
     std::this_thread::sleep_for(std::chrono::microseconds(Pick(300)));
   }
-
- private:
-  std::mt19937 mRandom;
 };
 
 // What the seed's threads share; failures carry the seed.
@@ -193,7 +185,7 @@ tresult Load(PluginInstance& plug, Into into, const Bytes& bytes, int wait) {
 }
 
 // What the sessions of a host's worker do: save and load states.
-void WorkerCall(PluginInstance& plug, Shared& shared, Dice& dice) {
+void WorkerCall(PluginInstance& plug, Shared& shared, ThreadDice& dice) {
   tresult result = kResultFalse;
   const int wait = dice.Chance(30) ? 1 + dice.Pick(200) : 0;
   // A component state carries the gain alone.
@@ -425,7 +417,7 @@ class AudioRun {
   PluginInstance& mPlug;
   Shared& mShared;
   RunSetup mSetup;
-  Dice mDice;
+  ThreadDice mDice;
   std::unique_ptr<ProcessBlock> mBlock;
   bool mFadeMaybe = true;
   // The transport as this thread last gave it, and a start it gave since the
@@ -462,7 +454,7 @@ class RandomThreadsHost {
     std::atomic<bool> stopWorker{false};
     std::atomic<bool> workerDone{false};
     std::thread worker([&] {
-      Dice dice(mSeed * 7919u + 1u);
+      ThreadDice dice(mSeed * 7919u + 1u);
       while (!stopWorker.load() && !mShared.failed.load()) {
         WorkerCall(*mPlug, mShared, dice);
         dice.Pause();
@@ -727,7 +719,7 @@ class RandomThreadsHost {
   }
 
   uint32_t mSeed;
-  Dice mDice;
+  ThreadDice mDice;
   Shared mShared;
   std::unique_ptr<PluginInstance> mPlug;
   std::unique_ptr<AudioRun> mAudio;

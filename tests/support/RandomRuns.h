@@ -1,13 +1,33 @@
 #pragma once
-// The seeds a random test runs and the steps of each: its own few, or what
-// the environment asks for a longer exploration:
+// The random tests' dice, the seeds they run and the steps of each: their
+// own few, or what the environment asks for a longer exploration:
 //   CVM_RANDOM_SEEDS=first-last (or one seed)   CVM_RANDOM_STEPS=steps
 // A failure names its seed, which then runs alone.
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 
 namespace cvmtest {
+
+// One seeded generator and the draws the random tests make of it.
+class Dice {
+ public:
+  explicit Dice(uint32_t seed = 0) : mRandom(seed) {}
+  void Seed(uint32_t seed) { mRandom.seed(seed); }
+  // 0 to n - 1.
+  int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(mRandom); }
+  bool Chance(int percent) { return Pick(100) < percent; }
+  double Uniform(double low, double high) { return std::uniform_real_distribution<double>(low, high)(mRandom); }
+  template <class T, size_t N>
+  T OneOf(const T (&values)[N]) {
+    return values[Pick(static_cast<int>(N))];
+  }
+
+ private:
+  std::mt19937 mRandom;
+};
 
 struct SeedRange {
   unsigned first, last;

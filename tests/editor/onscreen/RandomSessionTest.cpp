@@ -71,11 +71,11 @@ class RandomSessionTest : public OnScreenFixture {
   }
 
   //--- Randomness.
-  int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(mRng); }
-  bool Chance(int percent) { return Pick(100) < percent; }
+  int Pick(int n) { return mDice.Pick(n); }
+  bool Chance(int percent) { return mDice.Chance(percent); }
   template <class T, size_t N>
   T OneOf(const T (&values)[N]) {
-    return values[Pick(static_cast<int>(N))];
+    return mDice.OneOf(values);
   }
 
   //--- What the session knows of the editor.
@@ -257,7 +257,7 @@ class RandomSessionTest : public OnScreenFixture {
   // controller's gain.
   void CheckAtRest(std::ostream& log);
 
-  std::mt19937 mRng;
+  cvmtest::Dice mDice;
   Window mOther = 0;
   Window mHolder = 0;  // the host window the editor is attached to
   bool mAttached = false;
@@ -329,14 +329,9 @@ void RandomSessionTest::CheckAtRest(std::ostream& log) {
   EXPECT_STREQ(shownText, referenceCaption->GetTextString()) << "gain " << GainDb();
   EXPECT_DOUBLE_EQ(FindControl<IKnobMultiControl>()->GetValue(), mPlug->getParamNormalized(0));
 
-  XImage* image = nullptr;
-  {
-    X11ErrorTrap trap(display);
-    image = XGetImage(display, child, 0, 0, static_cast<unsigned>(kMurrelWidth * ps),
-                      static_cast<unsigned>(kMurrelHeight * ps), AllPlanes, ZPixmap);
-    trap.Ok();
-  }
-  if (!image) {
+  const int shownWidth = kMurrelWidth * ps;
+  const std::vector<unsigned> shown = mHost->ReadPixels(0, 0, shownWidth, kMurrelHeight * ps, child);
+  if (shown.empty()) {
     XWindowAttributes a{}, h{};
     XGetWindowAttributes(display, child, &a);
     XGetWindowAttributes(display, mHolder, &h);
@@ -350,21 +345,15 @@ void RandomSessionTest::CheckAtRest(std::ostream& log) {
     for (int y = r->T; y < r->B; ++y) {
       for (int x = r->L; x < r->R; ++x) {
         const unsigned want = expected->getBits()[y * expected->getRowSpan() + x] & 0xFFFFFFu;
-        const unsigned shown = static_cast<unsigned>(XGetPixel(image, x * ps, y * ps)) & 0xFFFFFFu;
-        if (want != shown) ++(r == &mKnob ? knobDiffers : captionDiffers);
+        if (want != shown[static_cast<size_t>(y * ps * shownWidth + x * ps)]) ++(r == &mKnob ? knobDiffers : captionDiffers);
       }
     }
   }
   if ((knobDiffers || captionDiffers) && std::getenv("CVM_RANDOM_SESSION_PNG")) {
-    LICE_MemBitmap shot(kMurrelWidth * ps, kMurrelHeight * ps);
-    for (int y = 0; y < kMurrelHeight * ps; ++y)
-      for (int x = 0; x < kMurrelWidth * ps; ++x)
-        shot.getBits()[y * shot.getRowSpan() + x] = static_cast<unsigned>(XGetPixel(image, x, y)) | 0xFF000000u;
-    LICE_WritePNG(CVM_BUILD_DIR "/random-session-shown.png", &shot);
+    mHost->WritePNG(CVM_BUILD_DIR "/random-session-shown.png", 0, 0, shownWidth, kMurrelHeight * ps, child);
     LICE_WritePNG(CVM_BUILD_DIR "/random-session-expected.png", expected);
     LICE_WritePNG(CVM_BUILD_DIR "/random-session-drawn.png", mGraphics->GetDrawBitmap());
   }
-  XDestroyImage(image);
   EXPECT_EQ(knobDiffers, 0) << "knob pixels not those of gain " << GainDb();
   EXPECT_EQ(captionDiffers, 0) << "caption pixels not those of gain " << GainDb();
 }
@@ -531,14 +520,14 @@ std::vector<RandomSessionTest::Step> RandomSessionTest::Steps() {
       {"setParamNormalized", 3, live,
        [this](std::ostream& log) {
          const double values[] = {0.0, 1.0, 0.5, std::nan(""), -1.0, 2.0};
-         const double v = Chance(50) ? std::uniform_real_distribution<double>(0.0, 1.0)(mRng) : OneOf(values);
+         const double v = Chance(50) ? mDice.Uniform(0.0, 1.0) : OneOf(values);
          log << " " << v;
          mPlug->setParamNormalized(0, v);
        }},
       {"setComponentState", 1, live,
        [this](std::ostream& log) {
          const double values[] = {-60.0, 60.0, 0.0, -12.5, 1e300, -1e300, std::nan("")};
-         const double db = Chance(50) ? std::uniform_real_distribution<double>(-60.0, 60.0)(mRng) : OneOf(values);
+         const double db = Chance(50) ? mDice.Uniform(-60.0, 60.0) : OneOf(values);
          log << " " << db;
          SetComponentGain(db);
        }},
@@ -646,7 +635,7 @@ TEST_F(RandomSessionTest, RandomHostAndUserKeepTheEditorConsistent) {
   const cvmtest::SeedRange seeds = cvmtest::SeedsToRun({1, 6});
   const int steps = cvmtest::StepsPerSeed(70);
   for (unsigned seed = seeds.first; seed <= seeds.last; ++seed) {
-    mRng.seed(seed);
+    mDice.Seed(seed);
     std::ostringstream log;
     log << "seed " << seed << ":\n";
     const std::vector<Step> all = Steps();

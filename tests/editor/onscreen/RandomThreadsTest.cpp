@@ -33,18 +33,13 @@ constexpr int kFrames = 64;
 constexpr Vst::ParamID kBypassId =
     (Vst::ParamID('b') << 24) | (Vst::ParamID('p') << 16) | (Vst::ParamID('a') << 8) | 's';
 
-class EditorDice {
+class EditorDice : public cvmtest::Dice {
  public:
-  explicit EditorDice(uint32_t seed) : mRandom(seed) {}
-  int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(mRandom); }
-  bool Chance(int percent) { return Pick(100) < percent; }
+  using Dice::Dice;
   double Normalized() { return Pick(241) / 240.0; }
   void Pause() {
     if (Pick(2)) std::this_thread::sleep_for(std::chrono::microseconds(Pick(400)));
   }
-
- private:
-  std::mt19937 mRandom;
 };
 
 // A state's 8 bytes of gain in dB; NaN when the state is not 8 or 12 bytes.
