@@ -463,7 +463,9 @@ void IGraphicsCocoa_vMurrel_vst3::OnButtonPress(XEvent* pEvent) {
     mGraphics->OnMouseDown(x, y, &mod);
     return;
   }
-  const bool secondOfPair = mClickCount > 0 && event.time - mLastClickTime <= kDoubleClickMs &&
+  // The server's time is 32 bits and wraps; one that went back reads as a long pause.
+  const uint32_t sinceLastClick = static_cast<uint32_t>(event.time - mLastClickTime);
+  const bool secondOfPair = mClickCount > 0 && sinceLastClick <= kDoubleClickMs &&
                             std::abs(event.x - mLastClickX) <= kDoubleClickDistance &&
                             std::abs(event.y - mLastClickY) <= kDoubleClickDistance;
   mClickCount = secondOfPair ? mClickCount + 1 : 1;
