@@ -91,6 +91,61 @@ class HostileClientsTest : public OpenEditorFixture {
     }
   }
 
+  // The editor's pixels on screen are what it drew.
+  void ExpectShowsItsDrawing() {
+    IRECT all(0, 0, mGraphics->Width(), mGraphics->Height());
+    mGraphics->Draw(&all);
+    Pump(50);
+    EXPECT_EQ(WindowPixels(), DrawnPixels());
+  }
+
+  // A synthetic event of any core type, its fields random bytes: to the
+  // editor's window, or (now and then) naming another window.
+  XEvent RandomEvent(cvmtest::Dice& dice) {
+    XEvent e;
+    unsigned char* bytes = reinterpret_cast<unsigned char*>(&e);
+    for (size_t i = 0; i < sizeof e; ++i) bytes[i] = static_cast<unsigned char>(dice.Pick(256));
+    e.type = KeyPress + dice.Pick(LASTEvent - 1 - KeyPress);
+    e.xany.display = mStranger;
+    e.xany.send_event = True;
+    const Window windows[] = {mEditor, mEditor, mEditor, mHost->GetParent(), DefaultRootWindow(mStranger), 0};
+    e.xany.window = dice.OneOf(windows);
+    switch (e.type) {
+      case KeyPress:
+      case KeyRelease:
+      case ButtonPress:
+      case ButtonRelease:
+      case MotionNotify: {
+        // Near the controls more often than not, never on the help button:
+        // it would open the manual in the desktop's viewer.
+        if (dice.Chance(70)) {
+          e.xbutton.x = dice.Pick(500) - 20;
+          e.xbutton.y = dice.Pick(250) - 20;
+        }
+        if (dice.Chance(50)) e.xbutton.state &= 0x1FFF;
+        const IRECT help = FindControl<IHelpButtonControl>()->GetRECT();
+        if (e.xbutton.x >= help.L - 2 && e.xbutton.x < help.R + 2 && e.xbutton.y >= help.T - 2 &&
+            e.xbutton.y < help.B + 2)
+          e.xbutton.x = help.L - 40;
+        if (e.type == ButtonPress || e.type == ButtonRelease) e.xbutton.button = 1 + dice.Pick(15);
+        break;
+      }
+      case ClientMessage: {
+        const int formats[] = {8, 16, 32};
+        e.xclient.format = dice.OneOf(formats);
+        const Atom types[] = {XInternAtom(mStranger, "_XEMBED", False),
+                              XInternAtom(mStranger, "WM_PROTOCOLS", False), XA_STRING, 0,
+                              static_cast<Atom>(dice.Pick(1 << 20))};
+        e.xclient.message_type = dice.OneOf(types);
+        if (dice.Chance(50)) e.xclient.data.l[1] = dice.Pick(20) - 2;
+        break;
+      }
+      default:
+        break;
+    }
+    return e;
+  }
+
   Display* mStranger = nullptr;
   Window mEditor = 0;
   int (*mPreviousHandler)(Display*, XErrorEvent*) = nullptr;
@@ -123,4 +178,197 @@ TEST_F(HostileClientsTest, TwoQuickClicksAreADoubleClickWhateverTheServersTimeRe
     Pump(30);
   }
   ExpectEditsWellFormed();
+}
+
+TEST_F(HostileClientsTest, SyntheticEventsOfEveryKindFromAStrangerLeaveTheEditorWhole) {
+  const cvmtest::SeedRange seeds = cvmtest::SeedsToRun({1, 4});
+  const int bursts = cvmtest::StepsPerSeed(12);
+  cvmtest::Dice dice;
+  for (unsigned seed = seeds.first; seed <= seeds.last; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    dice.Seed(seed);
+    for (int burst = 0; burst < bursts && !HasFailure(); ++burst) {
+      SCOPED_TRACE("burst " + std::to_string(burst));
+      cvmtest::Watchdog watchdog(std::chrono::seconds(20), [seed, burst] {
+        return "seed " + std::to_string(seed) + " burst " + std::to_string(burst);
+      });
+      for (int i = 0, n = 1 + dice.Pick(40); i < n; ++i) {
+        XEvent e = RandomEvent(dice);
+        Send(e, dice.Chance(90) ? mEditor : e.xany.window);
+      }
+      Pump(dice.Pick(60));
+      ASSERT_NE(Cocoa(), nullptr);
+      EXPECT_FALSE(Cocoa()->IsWindowGone());
+      ExpectEditsWellFormed();
+    }
+    // Whatever was begun ends with the next real press elsewhere; the prompt closes.
+    if (Cocoa()->GetTextEntry()) {
+      mHost->Click(CentreX(mKnob) + 200, CentreY(mKnob));
+      Pump(50);
+    }
+    mHost->Click(CentreX(mKnob) + 200, CentreY(mKnob));
+    Pump(50);
+    ExpectEditsWellFormed();
+    EXPECT_EQ(CountOf(Call::kEndEdit), CountOf(Call::kBeginEdit));
+    EXPECT_EQ(mGraphics->GetMouseCapture(), -1);
+    EXPECT_EQ(Cocoa()->GetTextEntry(), nullptr);
+    ExpectShowsItsDrawing();
+    // Real input still turns the knob.
+    const double before = GainDb();
+    mHost->MoveMouse(CentreX(mKnob), CentreY(mKnob));
+    mHost->Press(1);
+    Pump(30);
+    mHost->MoveMouse(CentreX(mKnob), CentreY(mKnob) - 20);
+    Pump(30);
+    mHost->Release(1);
+    Pump(50);
+    EXPECT_NE(GainDb(), before);
+    EXPECT_EQ(CountOf(Call::kEndEdit), CountOf(Call::kBeginEdit));
+    // Back to the middle for the next seed.
+    SetGain(0.5);
+    Pump(450);
+  }
+}
+
+TEST_F(HostileClientsTest, AStrangerChangingTheEditorsWindowAndPuttingItBackLeavesItsPictureWhole) {
+  Display* d = mStranger;
+  const Window parent = mHost->GetParent();
+  const Atom info = XInternAtom(d, "_XEMBED_INFO", False);
+  const unsigned w = static_cast<unsigned>(mGraphics->Width()), h = static_cast<unsigned>(mGraphics->Height());
+  const auto pause = [this] {
+    XSync(mStranger, False);
+    Pump(50);
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+  };
+  const Case cases[] = {
+      {"its XEmbed info deleted", [&] { XDeleteProperty(d, mEditor, info); }},
+      {"its XEmbed info garbled", [&] {
+         const unsigned char junk[3] = {0xFF, 0xFF, 0xFF};
+         XChangeProperty(d, mEditor, info, XA_STRING, 8, PropModeReplace, junk, 3);
+       }},
+      {"a megabyte property added", [&] {
+         const std::vector<unsigned char> big(1 << 20, 'x');
+         XChangeProperty(d, mEditor, XInternAtom(d, "CVM_STRANGER", False), XA_STRING, 8, PropModeReplace,
+                         big.data(), static_cast<int>(big.size()));
+       }},
+      {"background painted and cleared", [&] {
+         XSetWindowBackground(d, mEditor, 0xFF00FF);
+         XClearArea(d, mEditor, 0, 0, 0, 0, True);
+         pause();
+         XSetWindowBackgroundPixmap(d, mEditor, 0);
+       }},
+      {"a colormap of its own", [&] {
+         const Colormap map = XCreateColormap(d, mEditor, DefaultVisual(d, DefaultScreen(d)), AllocNone);
+         XSetWindowColormap(d, mEditor, map);
+         pause();
+         XSetWindowColormap(d, mEditor, DefaultColormap(d, DefaultScreen(d)));
+         XFreeColormap(d, map);
+       }},
+      {"a wide border", [&] {
+         XSetWindowBorderWidth(d, mEditor, 40);
+         pause();
+         XSetWindowBorderWidth(d, mEditor, 0);
+       }},
+      {"unmapped and mapped", [&] {
+         XUnmapWindow(d, mEditor);
+         pause();
+         XMapWindow(d, mEditor);
+       }},
+      {"moved, resized and put back", [&] {
+         XMoveResizeWindow(d, mEditor, -300, -100, 1, 1);
+         pause();
+         XMoveResizeWindow(d, mEditor, 0, 0, 32767, 32767);
+         pause();
+         XMoveResizeWindow(d, mEditor, 0, 0, w, h);
+       }},
+      {"covered by a window of the stranger's", [&] {
+         const Window cover = XCreateSimpleWindow(d, parent, 10, 10, 200, 100, 0, 0, 0);
+         XMapRaised(d, cover);
+         pause();
+         XDestroyWindow(d, cover);
+       }},
+      {"lowered under a sibling and raised", [&] {
+         const Window sibling = XCreateSimpleWindow(d, parent, 0, 0, w, h, 0, 0, 0);
+         XMapRaised(d, sibling);
+         XLowerWindow(d, mEditor);
+         pause();
+         XRaiseWindow(d, mEditor);
+         pause();
+         XDestroyWindow(d, sibling);
+       }},
+      {"reparented into the stranger's window and back", [&] {
+         const Window away = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 600, 300, 0, 0, 0);
+         XMapWindow(d, away);
+         XReparentWindow(d, mEditor, away, 0, 0);
+         pause();
+         XReparentWindow(d, mEditor, parent, 0, 0);
+         XDestroyWindow(d, away);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.act();
+    pause();
+    Pump(100);
+    ASSERT_NE(Cocoa(), nullptr);
+    EXPECT_FALSE(Cocoa()->IsWindowGone());
+    EXPECT_EQ(WindowPixels(), DrawnPixels());
+    ExpectShowsItsDrawing();
+  }
+}
+
+TEST_F(HostileClientsTest, AStrangerDestroyingOrKillingTheEditorsWindowEndsItsEditsAndTheViewOpensAgain) {
+  struct Case {
+    const char* name;
+    bool kill;     // XKillClient on the editor's connection, else XDestroyWindow
+    int doing;     // 0 idle, 1 a drag of the knob, 2 the prompt open
+  };
+  const Case cases[] = {
+      {"destroyed, idle", false, 0}, {"destroyed under a drag", false, 1}, {"destroyed under the prompt", false, 2},
+      {"killed, idle", true, 0},     {"killed under a drag", true, 1},     {"killed under the prompt", true, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!mView) {
+      ASSERT_TRUE(OpenView());
+      mEditor = mHost->FirstChild();
+    }
+    if (c.doing == 1) {
+      mHost->MoveMouse(CentreX(mKnob), CentreY(mKnob));
+      mHost->Press(1);
+      Pump(30);
+      mHost->MoveMouse(CentreX(mKnob), CentreY(mKnob) - 10);
+      Pump(30);
+      ASSERT_EQ(CountOf(Call::kBeginEdit), CountOf(Call::kEndEdit) + 1);
+    } else if (c.doing == 2) {
+      mHost->Click(CentreX(mCaption), CentreY(mCaption));
+      Pump(80);
+      ASSERT_NE(Cocoa()->GetTextEntry(), nullptr);
+    }
+    if (c.kill) {
+      XKillClient(mStranger, mEditor);
+    } else {
+      XDestroyWindow(mStranger, mEditor);
+    }
+    XSync(mStranger, False);
+    Pump(100);
+    mHost->TypeText("5");
+    mHost->Release(1);
+    Pump(50);
+    EXPECT_EQ(mView->removed(), kResultTrue);
+    mView->release();
+    mView = nullptr;
+    EXPECT_EQ(mHost->RunLoop().TimerCount(), 0);
+    EXPECT_EQ(mHost->RunLoop().EventHandlerCount(), 0);
+    EXPECT_EQ(CountOf(Call::kEndEdit), CountOf(Call::kBeginEdit));
+    ExpectEditsWellFormed();
+    ASSERT_TRUE(OpenView());
+    mEditor = mHost->FirstChild();
+    EXPECT_NE(mEditor, 0u);
+    ExpectShowsItsDrawing();
+    CloseView();
+  }
 }
