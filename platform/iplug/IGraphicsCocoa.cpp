@@ -392,6 +392,12 @@ void IGraphicsCocoa_vMurrel_vst3::HandleEvent(XEvent* pEvent) {
     case DestroyNotify:
       OnDestroyNotify(pEvent);
       break;
+    case ReparentNotify:
+      // Out of its embedder the window has none until a new one announces itself.
+      if (!pEvent->xreparent.send_event && pEvent->xreparent.window == mWindow &&
+          pEvent->xreparent.parent != mEmbedder)
+        mEmbedder = 0;
+      break;
     default:
       break;
   }
@@ -596,7 +602,9 @@ void IGraphicsCocoa_vMurrel_vst3::RequestFocus() {
     message.xclient.data.l[1] = kXEmbedRequestFocus;
     X11ErrorTrap trap(mDisplay);
     XSendEvent(mDisplay, mEmbedder, False, NoEventMask, &message);
-    return;
+    if (trap.Ok()) return;
+    // The embedder is gone: nobody hands us the keys any more.
+    mEmbedder = 0;
   }
   // Without an embedder nobody hands us the keys: take the focus while the
   // prompt is open. A window that is not viewable refuses it; that is no loss.

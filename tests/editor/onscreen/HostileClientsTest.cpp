@@ -372,3 +372,65 @@ TEST_F(HostileClientsTest, AStrangerDestroyingOrKillingTheEditorsWindowEndsItsEd
     CloseView();
   }
 }
+
+TEST_F(HostileClientsTest, ThePromptGetsTheKeysWhenTheWindowThatClaimedToEmbedItIsGoneOrHoldsItNoMore) {
+  Display* d = mStranger;
+  const Atom xembed = XInternAtom(d, "_XEMBED", False);
+  struct Case {
+    const char* name;
+    bool announced;  // a window claims to embed the editor
+    bool destroyed;  // that window is destroyed, else the editor is moved out of it
+  };
+  const Case cases[] = {{"no embedder", false, false},
+                        {"embedder destroyed", true, true},
+                        {"editor moved out of the embedder", true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!mView) {
+      ASSERT_TRUE(OpenView());
+      mEditor = mHost->FirstChild();
+    }
+    mPlug->setParamNormalized(0, 0.5);
+    // A window announces itself as the editor's XEmbed embedder.
+    const Window embedder = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 600, 600, 300, 0, 0, 0);
+    XMapWindow(d, embedder);
+    XEvent notify{};
+    notify.xclient.type = ClientMessage;
+    notify.xclient.message_type = xembed;
+    notify.xclient.format = 32;
+    notify.xclient.data.l[1] = 0;  // XEMBED_EMBEDDED_NOTIFY
+    notify.xclient.data.l[3] = static_cast<long>(embedder);
+    if (c.announced) Send(notify);
+    Pump(50);
+    if (!c.announced) {
+    } else if (c.destroyed) {
+      XDestroyWindow(d, embedder);
+    } else {
+      // The editor goes into the embedder and then back into the host's plain window.
+      XReparentWindow(d, mEditor, embedder, 0, 0);
+      XSync(d, False);
+      Pump(50);
+      XReparentWindow(d, mEditor, mHost->GetParent(), 0, 0);
+    }
+    // Another program has the keyboard.
+    const Window other = XCreateSimpleWindow(d, DefaultRootWindow(d), 700, 600, 100, 100, 0, 0, 0);
+    XMapWindow(d, other);
+    XSync(d, False);
+    Pump(50);
+    XSetInputFocus(d, other, RevertToPointerRoot, CurrentTime);
+    XSync(d, False);
+    mHost->Click(CentreX(mCaption), CentreY(mCaption));
+    Pump(80);
+    ASSERT_NE(Cocoa()->GetTextEntry(), nullptr);
+    mHost->TypeText("-6");
+    mHost->KeyTap(XK_Return);
+    Pump(80);
+    EXPECT_EQ(Cocoa()->GetTextEntry(), nullptr);
+    EXPECT_DOUBLE_EQ(GainDb(), -6.0);
+    XDestroyWindow(d, other);
+    if (!c.announced || !c.destroyed) XDestroyWindow(d, embedder);
+    XSetInputFocus(d, PointerRoot, RevertToPointerRoot, CurrentTime);
+    XSync(d, False);
+    CloseView();
+  }
+}
