@@ -21,6 +21,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 using namespace Steinberg;
@@ -433,4 +434,84 @@ TEST_F(HostileClientsTest, ThePromptGetsTheKeysWhenTheWindowThatClaimedToEmbedIt
     XSync(d, False);
     CloseView();
   }
+}
+
+TEST_F(HostileClientsTest, ThePromptTakesWhatReachesItWhileAStrangerGrabsTheKeysTakesTheFocusOrRemapsAKey) {
+  Display* d = mStranger;
+  Display* host = mHost->GetDisplay();
+  const Window other = XCreateSimpleWindow(d, DefaultRootWindow(d), 700, 600, 100, 100, 0, 0, 0);
+  XSelectInput(d, other, KeyPressMask | KeyReleaseMask);
+  XMapWindow(d, other);
+  XSync(d, False);
+  const KeyCode five = XKeysymToKeycode(host, XK_5);
+  ASSERT_NE(five, 0);
+  int perCode = 0;
+  KeySym* fiveSyms = XGetKeyboardMapping(host, five, 1, &perCode);
+  ASSERT_NE(fiveSyms, nullptr);
+  const std::vector<KeySym> fiveMapping(fiveSyms, fiveSyms + perCode);
+  XFree(fiveSyms);
+  const auto type9 = [this] { mHost->TypeText("9"); };
+  struct Case {
+    const char* name;
+    std::function<void()> take, meanwhile, giveBack;
+    double gain;  // what "1", the keys typed meanwhile and ".5" make
+  };
+  const Case cases[] = {
+      {"keyboard grabbed",
+       [&] { XGrabKeyboard(d, other, False, GrabModeAsync, GrabModeAsync, CurrentTime); },
+       type9, [&] { XUngrabKeyboard(d, CurrentTime); }, 1.5},
+      {"pointer grabbed",
+       [&] {
+         XGrabPointer(d, other, False, ButtonPressMask | ButtonReleaseMask, GrabModeAsync, GrabModeAsync, 0, 0,
+                      CurrentTime);
+       },
+       // A press outside the prompt reaches the stranger.
+       [&] { mHost->Click(CentreX(mKnob) + 200, CentreY(mKnob)); }, [&] { XUngrabPointer(d, CurrentTime); },
+       1.5},
+      {"focus taken", [&] { XSetInputFocus(d, other, RevertToPointerRoot, CurrentTime); }, type9,
+       [&] { XSetInputFocus(d, PointerRoot, RevertToPointerRoot, CurrentTime); }, 1.5},
+      {"the 5 key made a 7",
+       [&] {
+         KeySym seven[] = {XK_7, XK_ampersand};
+         XChangeKeyboardMapping(d, five, 2, seven, 1);
+       },
+       [&] {
+         XTestFakeKeyEvent(host, five, True, CurrentTime);
+         XTestFakeKeyEvent(host, five, False, CurrentTime);
+         XSync(host, False);
+       },
+       [&] {
+         std::vector<KeySym> back = fiveMapping;
+         XChangeKeyboardMapping(d, five, perCode, back.data(), 1);
+       },
+       17.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mPlug->setParamNormalized(0, 0.5);
+    mHost->Click(CentreX(mCaption), CentreY(mCaption));
+    Pump(80);
+    ASSERT_NE(Cocoa()->GetTextEntry(), nullptr);
+    mHost->TypeText("1");
+    Pump(30);
+    c.take();
+    XSync(d, False);
+    Pump(30);
+    c.meanwhile();
+    Pump(30);
+    c.giveBack();
+    XSync(d, False);
+    Pump(30);
+    ASSERT_NE(Cocoa()->GetTextEntry(), nullptr);
+    mHost->TypeText(".5");
+    mHost->KeyTap(XK_Return);
+    Pump(80);
+    EXPECT_EQ(Cocoa()->GetTextEntry(), nullptr);
+    EXPECT_NEAR(GainDb(), c.gain, 1e-9);
+    ExpectEditsWellFormed();
+    EXPECT_EQ(CountOf(Call::kEndEdit), CountOf(Call::kBeginEdit));
+    Pump(450);
+  }
+  XDestroyWindow(d, other);
+  XSync(d, False);
 }
