@@ -614,8 +614,9 @@ void IGraphicsCocoa_vMurrel_vst3::RequestFocus() {
 }
 
 void IGraphicsCocoa_vMurrel_vst3::OnDestroyNotify(XEvent* pEvent) {
-  // Ours goes first when the host destroys its window (inferiors before their parents).
-  if (pEvent->xdestroywindow.window == mWindow) mWindowGone = true;
+  // Ours goes first when the host destroys its window (inferiors before their
+  // parents). Only the server's word counts: any client may send the event.
+  if (!pEvent->xdestroywindow.send_event && pEvent->xdestroywindow.window == mWindow) mWindowGone = true;
 }
 
 void IGraphicsCocoa_vMurrel_vst3::OnXEmbedMessage(XEvent* pEvent) {

@@ -515,3 +515,20 @@ TEST_F(HostileClientsTest, ThePromptTakesWhatReachesItWhileAStrangerGrabsTheKeys
   XDestroyWindow(d, other);
   XSync(d, False);
 }
+
+TEST_F(HostileClientsTest, AForgedDestroyNotifyOfTheEditorsWindowLeavesItDrawing) {
+  for (const Window event : {mEditor, mHost->GetParent()}) {
+    XEvent e{};
+    e.xdestroywindow.type = DestroyNotify;
+    e.xdestroywindow.event = event;
+    e.xdestroywindow.window = mEditor;
+    Send(e, mEditor);
+    Pump(50);
+    EXPECT_FALSE(Cocoa()->IsWindowGone());
+    // The knob moved by the host shows.
+    mPlug->setParamNormalized(0, event == mEditor ? 0.9 : 0.1);
+    Pump(100);
+    EXPECT_EQ(WindowPixels(), DrawnPixels());
+    ExpectShowsItsDrawing();
+  }
+}
