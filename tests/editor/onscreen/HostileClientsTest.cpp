@@ -532,3 +532,286 @@ TEST_F(HostileClientsTest, AForgedDestroyNotifyOfTheEditorsWindowLeavesItDrawing
     ExpectShowsItsDrawing();
   }
 }
+
+// A seeded mix of the stranger's acts and the user's moves. After every step
+// the host's edits are well formed and the editor is open and drawing; at
+// rest the knob and caption show the controller's gain.
+class RandomStrangerTest : public HostileClientsTest {
+ protected:
+  void SetUp() override {
+    HostileClientsTest::SetUp();
+    if (HasFatalFailure()) return;
+    mOther = XCreateSimpleWindow(mStranger, DefaultRootWindow(mStranger), 0, 600, 300, 200, 0, 0, 0);
+    XMapWindow(mStranger, mOther);
+    XSync(mStranger, False);
+    mHelp = FindControl<IHelpButtonControl>()->GetRECT();
+    mReference.reset(new Murrel());
+  }
+  void TearDown() override {
+    if (mHost && mHeldButton) mHost->Release(mHeldButton);
+    if (mStranger) Ungrab();
+    mReference.reset();
+    HostileClientsTest::TearDown();
+  }
+
+  struct Step {
+    const char* name;
+    int weight;
+    std::function<void(std::ostream&)> act;
+  };
+  std::vector<Step> Steps();
+
+  void Ungrab() {
+    XUngrabKeyboard(mStranger, CurrentTime);
+    XUngrabPointer(mStranger, CurrentTime);
+    XSetInputFocus(mStranger, PointerRoot, RevertToPointerRoot, CurrentTime);
+    XSync(mStranger, False);
+  }
+  // A point of the editor or around it, never on the help button.
+  void RandomPoint(int* pX, int* pY) {
+    do {
+      *pX = mDice.Pick(494) - 20;
+      *pY = mDice.Pick(245) - 20;
+    } while (*pX >= mHelp.L - 2 && *pX < mHelp.R + 2 && *pY >= mHelp.T - 2 && *pY < mHelp.B + 2);
+  }
+  // Every edit since the last check belongs to a well-formed gesture.
+  void CheckEdits() {
+    const auto events = mHandler->Events();
+    for (; mChecked < events.size(); ++mChecked) {
+      const auto& e = events[mChecked];
+      if (e.call == Call::kBeginEdit) {
+        EXPECT_FALSE(mGestureOpen) << "beginEdit inside a gesture";
+        mGestureOpen = true;
+      } else if (e.call == Call::kPerformEdit) {
+        EXPECT_TRUE(mGestureOpen) << "performEdit outside a gesture";
+      } else if (e.call == Call::kEndEdit) {
+        EXPECT_TRUE(mGestureOpen) << "endEdit outside a gesture";
+        mGestureOpen = false;
+      }
+    }
+  }
+  void CheckAtRest();
+
+  cvmtest::Dice mDice;
+  Window mOther = 0;
+  IRECT mHelp;
+  int mHeldButton = 0;
+  size_t mChecked = 0;
+  bool mGestureOpen = false;
+  std::unique_ptr<Murrel> mReference;  // drawn offscreen at the gain to show
+};
+
+void RandomStrangerTest::CheckAtRest() {
+  if (mHeldButton) mHost->Release(mHeldButton);
+  mHeldButton = 0;
+  Ungrab();
+  Display* d = mStranger;
+  XReparentWindow(d, mEditor, mHost->GetParent(), 0, 0);
+  XMoveResizeWindow(d, mEditor, 0, 0, static_cast<unsigned>(mGraphics->Width()),
+                    static_cast<unsigned>(mGraphics->Height()));
+  XSetWindowBorderWidth(d, mEditor, 0);
+  XMapRaised(d, mEditor);
+  XSync(d, False);
+  // A real press elsewhere ends whatever a synthetic press began and closes the prompt.
+  mHost->Click(CentreX(mKnob) + 200, CentreY(mKnob));
+  Pump(60);
+  if (Cocoa()->GetTextEntry()) {
+    mHost->Click(CentreX(mKnob) + 200, CentreY(mKnob) + 20);
+    Pump(60);
+  }
+  mHost->MoveMouse(700, 400);
+  Pump(150);
+  CheckEdits();
+  EXPECT_FALSE(mGestureOpen) << "a gesture left open at rest";
+  ASSERT_EQ(Cocoa()->GetTextEntry(), nullptr);
+  ASSERT_FALSE(Cocoa()->IsWindowGone());
+  {
+    WDL_MutexLock lock(&mReference->mMutex);
+    mReference->GetParam(0)->Set(GainDb());
+    GUIHelper9::UpdateParamGUI(mReference.get(), 0);
+  }
+  IGraphics* reference = mReference->GetGUI();
+  IRECT all(0, 0, reference->Width(), reference->Height());
+  reference->Draw(&all);
+  LICE_IBitmap* expected = reference->GetDrawBitmap();
+  const std::vector<unsigned> shown = WindowPixels();
+  ASSERT_FALSE(shown.empty());
+  int differs = 0;
+  for (const IRECT* r : {&mKnob, &mCaption}) {
+    for (int y = r->T; y < r->B; ++y)
+      for (int x = r->L; x < r->R; ++x)
+        if ((expected->getBits()[y * expected->getRowSpan() + x] & 0xFFFFFFu) !=
+            shown[static_cast<size_t>(y * mGraphics->Width() + x)])
+          ++differs;
+  }
+  EXPECT_EQ(differs, 0) << "knob and caption not those of gain " << GainDb();
+}
+
+std::vector<RandomStrangerTest::Step> RandomStrangerTest::Steps() {
+  Display* d = mStranger;
+  const Atom xembed = XInternAtom(d, "_XEMBED", False);
+  const auto point = [this](int* pX, int* pY) {
+    if (mDice.Chance(40)) {
+      *pX = CentreX(mKnob) + mDice.Pick(mKnob.W()) - mKnob.W() / 2;
+      *pY = CentreY(mKnob) + mDice.Pick(mKnob.H()) - mKnob.H() / 2;
+    } else {
+      RandomPoint(pX, pY);
+    }
+  };
+  return {
+      //--- The stranger.
+      {"synthetic events", 4,
+       [this](std::ostream& log) {
+         const int n = 1 + mDice.Pick(8);
+         log << " " << n;
+         for (int i = 0; i < n; ++i) Send(RandomEvent(mDice));
+       }},
+      {"window moved or resized", 2,
+       [=](std::ostream& log) {
+         const int x = mDice.Pick(200) - 100, y = mDice.Pick(200) - 100;
+         const unsigned sizes[] = {1, 100, 454, 908, 32767};
+         const unsigned w = mDice.OneOf(sizes), h = mDice.OneOf(sizes);
+         log << " " << x << "," << y << " " << w << "x" << h;
+         XMoveResizeWindow(d, mEditor, x, y, w, h);
+       }},
+      {"window unmapped", 1, [=](std::ostream&) { XUnmapWindow(d, mEditor); }},
+      {"window mapped", 2, [=](std::ostream&) { XMapWindow(d, mEditor); }},
+      {"window reparented", 1,
+       [=](std::ostream& log) {
+         const bool away = mDice.Chance(50);
+         log << (away ? " away" : " back");
+         XReparentWindow(d, mEditor, away ? mOther : mHost->GetParent(), 0, 0);
+       }},
+      {"border", 1, [=](std::ostream&) { XSetWindowBorderWidth(d, mEditor, mDice.Chance(50) ? 30 : 0); }},
+      {"cleared", 1,
+       [=](std::ostream&) {
+         XSetWindowBackground(d, mEditor, 0x00FF00);
+         XClearArea(d, mEditor, mDice.Pick(454), mDice.Pick(205), 0, 0, True);
+         XSetWindowBackgroundPixmap(d, mEditor, 0);
+       }},
+      {"property", 1,
+       [=](std::ostream&) {
+         const unsigned char junk[4] = {1, 2, 3, 4};
+         const Atom names[] = {XInternAtom(d, "_XEMBED_INFO", False), XA_WM_NAME, XA_STRING};
+         XChangeProperty(d, mEditor, mDice.OneOf(names), XA_STRING, 8, PropModeReplace, junk, mDice.Pick(5));
+       }},
+      {"keyboard grabbed", 1,
+       [=](std::ostream&) { XGrabKeyboard(d, mOther, False, GrabModeAsync, GrabModeAsync, CurrentTime); }},
+      {"pointer grabbed", 1,
+       [=](std::ostream&) {
+         XGrabPointer(d, mOther, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+                      GrabModeAsync, 0, 0, CurrentTime);
+       }},
+      {"focus taken", 1, [=](std::ostream&) { XSetInputFocus(d, mOther, RevertToPointerRoot, CurrentTime); }},
+      {"grabs and focus given back", 2, [this](std::ostream&) { Ungrab(); }},
+      {"announced as embedder", 1,
+       [=](std::ostream&) {
+         XEvent e{};
+         e.xclient.type = ClientMessage;
+         e.xclient.message_type = xembed;
+         e.xclient.format = 32;
+         e.xclient.data.l[1] = 0;
+         e.xclient.data.l[3] = static_cast<long>(mDice.Chance(50) ? mOther : mOther + 12345);
+         Send(e);
+       }},
+      //--- The host.
+      {"automation", 2, [this](std::ostream& log) {
+         const double v = mDice.Uniform(0.0, 1.0);
+         log << " " << v;
+         mPlug->setParamNormalized(0, v);
+       }},
+      {"run loop", 2, [this](std::ostream&) { Pump(mDice.Pick(100)); }},
+      //--- The user.
+      {"pointer moves", 4,
+       [=](std::ostream& log) {
+         int x = 0, y = 0;
+         for (int i = 0, n = 1 + mDice.Pick(4); i < n; ++i) {
+           point(&x, &y);
+           mHost->MoveMouse(x, y);
+           if (mDice.Chance(50)) Pump(mDice.Pick(30));
+         }
+         log << " to " << x << "," << y;
+       }},
+      {"press or release", 3,
+       [=](std::ostream& log) {
+         if (mHeldButton) {
+           mHost->Release(mHeldButton);
+           mHeldButton = 0;
+           return;
+         }
+         int x = 0, y = 0;
+         point(&x, &y);
+         log << " at " << x << "," << y;
+         mHost->MoveMouse(x, y);
+         mHeldButton = mDice.Chance(80) ? 1 : 3;
+         mHost->Press(mHeldButton);
+       }},
+      {"click", 2,
+       [=](std::ostream& log) {
+         if (mHeldButton) return;
+         int x = 0, y = 0;
+         point(&x, &y);
+         log << " at " << x << "," << y;
+         mHost->Click(x, y, mDice.OneOf({1, 1, 4, 5}));
+       }},
+      {"prompt opened", 2,
+       [this](std::ostream&) {
+         if (mHeldButton) return;
+         Pump(450);
+         mHost->Click(CentreX(mCaption), CentreY(mCaption));
+         Pump(60);
+       }},
+      {"typed", 3,
+       [this](std::ostream& log) {
+         const char* texts[] = {"-6", "12.5", "abc", "7", "-", ""};
+         const char* text = mDice.OneOf(texts);
+         log << " \"" << text << "\"";
+         mHost->TypeText(text);
+       }},
+      {"key", 2,
+       [this](std::ostream& log) {
+         const unsigned long keys[] = {XK_Return, XK_Escape, XK_BackSpace, XK_Up, XK_Down};
+         const unsigned long key = mDice.OneOf(keys);
+         log << " " << XKeysymToString(key);
+         mHost->KeyTap(key);
+       }},
+  };
+}
+
+TEST_F(RandomStrangerTest, StrangersActsMixedWithTheUsersKeepTheEditorConsistent) {
+  const cvmtest::SeedRange seeds = cvmtest::SeedsToRun({1, 2});
+  const int steps = cvmtest::StepsPerSeed(40);
+  for (unsigned seed = seeds.first; seed <= seeds.last && !HasFailure(); ++seed) {
+    mDice.Seed(seed);
+    std::ostringstream log;
+    log << "seed " << seed << ":\n";
+    const std::vector<Step> all = Steps();
+    int totalWeight = 0;
+    for (const Step& s : all) totalWeight += s.weight;
+    for (int step = 0; step < steps && !HasFailure(); ++step) {
+      int at = mDice.Pick(totalWeight);
+      const Step* chosen = &all.front();
+      for (const Step& s : all) {
+        if (at < s.weight) {
+          chosen = &s;
+          break;
+        }
+        at -= s.weight;
+      }
+      log << "  " << step << ": " << chosen->name;
+      cvmtest::Watchdog watchdog(std::chrono::seconds(20), [where = log.str()] { return where; });
+      chosen->act(log);
+      log << "\n";
+      XSync(mStranger, False);
+      Pump(mDice.OneOf({0, 5, 20, 40}));
+      CheckEdits();
+      ASSERT_NE(Cocoa(), nullptr) << log.str();
+      EXPECT_FALSE(Cocoa()->IsWindowGone());
+      if (step % 10 == 9 || step == steps - 1) {
+        log << "  at rest\n";
+        CheckAtRest();
+      }
+    }
+    if (HasFailure()) ADD_FAILURE() << log.str();
+  }
+}
