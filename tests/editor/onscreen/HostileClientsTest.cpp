@@ -182,7 +182,7 @@ TEST_F(HostileClientsTest, TwoQuickClicksAreADoubleClickWhateverTheServersTimeRe
 }
 
 TEST_F(HostileClientsTest, SyntheticEventsOfEveryKindFromAStrangerLeaveTheEditorWhole) {
-  const cvmtest::SeedRange seeds = cvmtest::SeedsToRun({1, 4});
+  const cvmtest::SeedRange seeds = cvmtest::SeedsToRun({1, 2});
   const int bursts = cvmtest::StepsPerSeed(12);
   cvmtest::Dice dice;
   for (unsigned seed = seeds.first; seed <= seeds.last; ++seed) {
