@@ -602,9 +602,7 @@ void IGraphicsCocoa_vMurrel_vst3::RequestFocus() {
     message.xclient.data.l[1] = kXEmbedRequestFocus;
     X11ErrorTrap trap(mDisplay);
     XSendEvent(mDisplay, mEmbedder, False, NoEventMask, &message);
-    if (trap.Ok()) return;
-    // The embedder is gone: nobody hands us the keys any more.
-    mEmbedder = 0;
+    return;
   }
   // Without an embedder nobody hands us the keys: take the focus while the
   // prompt is open. A window that is not viewable refuses it; that is no loss.
@@ -621,7 +619,15 @@ void IGraphicsCocoa_vMurrel_vst3::OnDestroyNotify(XEvent* pEvent) {
 
 void IGraphicsCocoa_vMurrel_vst3::OnXEmbedMessage(XEvent* pEvent) {
   const XClientMessageEvent& event = pEvent->xclient;
-  if (event.data.l[1] == kXEmbedEmbeddedNotify) mEmbedder = static_cast<Window>(event.data.l[3]);
+  if (event.data.l[1] != kXEmbedEmbeddedNotify) return;
+  // Any client may send the message: only the window that holds ours embeds it.
+  const Window embedder = static_cast<Window>(event.data.l[3]);
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  bool held = false;
+  OnWindow([&] { held = XQueryTree(mDisplay, mWindow, &root, &parent, &children, &count) && parent == embedder; });
+  if (children) XFree(children);
+  if (held) mEmbedder = embedder;
 }
 
 //--- Cursor and clipboard.

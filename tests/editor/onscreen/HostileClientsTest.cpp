@@ -92,6 +92,17 @@ class HostileClientsTest : public OpenEditorFixture {
     }
   }
 
+  // An XEmbed embedder's word that it holds the editor.
+  void AnnounceEmbedder(Window embedder) {
+    XEvent notify{};
+    notify.xclient.type = ClientMessage;
+    notify.xclient.message_type = XInternAtom(mStranger, "_XEMBED", False);
+    notify.xclient.format = 32;
+    notify.xclient.data.l[1] = 0;  // XEMBED_EMBEDDED_NOTIFY
+    notify.xclient.data.l[3] = static_cast<long>(embedder);
+    Send(notify);
+  }
+
   // The editor's pixels on screen are what it drew.
   void ExpectShowsItsDrawing() {
     IRECT all(0, 0, mGraphics->Width(), mGraphics->Height());
@@ -374,17 +385,18 @@ TEST_F(HostileClientsTest, AStrangerDestroyingOrKillingTheEditorsWindowEndsItsEd
   }
 }
 
-TEST_F(HostileClientsTest, ThePromptGetsTheKeysWhenTheWindowThatClaimedToEmbedItIsGoneOrHoldsItNoMore) {
+TEST_F(HostileClientsTest, ThePromptGetsTheKeysUnlessTheWindowThatHoldsTheEditorEmbedsIt) {
   Display* d = mStranger;
-  const Atom xembed = XInternAtom(d, "_XEMBED", False);
   struct Case {
     const char* name;
-    bool announced;  // a window claims to embed the editor
-    bool destroyed;  // that window is destroyed, else the editor is moved out of it
+    bool into;      // the editor goes into the window before the announcement
+    bool outAgain;  // and back out of it after
+    bool destroyed; // the window is destroyed after the announcement
   };
-  const Case cases[] = {{"no embedder", false, false},
-                        {"embedder destroyed", true, true},
-                        {"editor moved out of the embedder", true, false}};
+  const Case cases[] = {{"no window announced", false, false, false},
+                        {"a window that does not hold it announced", false, false, false},
+                        {"that window destroyed", false, false, true},
+                        {"the editor moved out of its embedder", true, true, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (!mView) {
@@ -392,27 +404,15 @@ TEST_F(HostileClientsTest, ThePromptGetsTheKeysWhenTheWindowThatClaimedToEmbedIt
       mEditor = mHost->FirstChild();
     }
     mPlug->setParamNormalized(0, 0.5);
-    // A window announces itself as the editor's XEmbed embedder.
     const Window embedder = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 600, 600, 300, 0, 0, 0);
     XMapWindow(d, embedder);
-    XEvent notify{};
-    notify.xclient.type = ClientMessage;
-    notify.xclient.message_type = xembed;
-    notify.xclient.format = 32;
-    notify.xclient.data.l[1] = 0;  // XEMBED_EMBEDDED_NOTIFY
-    notify.xclient.data.l[3] = static_cast<long>(embedder);
-    if (c.announced) Send(notify);
+    if (c.into) XReparentWindow(d, mEditor, embedder, 0, 0);
+    XSync(d, False);
     Pump(50);
-    if (!c.announced) {
-    } else if (c.destroyed) {
-      XDestroyWindow(d, embedder);
-    } else {
-      // The editor goes into the embedder and then back into the host's plain window.
-      XReparentWindow(d, mEditor, embedder, 0, 0);
-      XSync(d, False);
-      Pump(50);
-      XReparentWindow(d, mEditor, mHost->GetParent(), 0, 0);
-    }
+    if (&c != &cases[0]) AnnounceEmbedder(embedder);
+    Pump(50);
+    if (c.outAgain) XReparentWindow(d, mEditor, mHost->GetParent(), 0, 0);
+    if (c.destroyed) XDestroyWindow(d, embedder);
     // Another program has the keyboard.
     const Window other = XCreateSimpleWindow(d, DefaultRootWindow(d), 700, 600, 100, 100, 0, 0, 0);
     XMapWindow(d, other);
@@ -429,11 +429,46 @@ TEST_F(HostileClientsTest, ThePromptGetsTheKeysWhenTheWindowThatClaimedToEmbedIt
     EXPECT_EQ(Cocoa()->GetTextEntry(), nullptr);
     EXPECT_DOUBLE_EQ(GainDb(), -6.0);
     XDestroyWindow(d, other);
-    if (!c.announced || !c.destroyed) XDestroyWindow(d, embedder);
+    if (!c.destroyed) XDestroyWindow(d, embedder);
     XSetInputFocus(d, PointerRoot, RevertToPointerRoot, CurrentTime);
     XSync(d, False);
     CloseView();
   }
+}
+
+TEST_F(HostileClientsTest, TheEmbedderThatHoldsTheEditorIsAskedForTheKeys) {
+  Display* d = mStranger;
+  const Window embedder = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 600, 600, 300, 0, 0, 0);
+  XMapWindow(d, embedder);
+  XReparentWindow(d, mEditor, embedder, 0, 0);
+  XSync(d, False);
+  Pump(50);
+  AnnounceEmbedder(embedder);
+  Pump(50);
+  XSetInputFocus(d, embedder, RevertToPointerRoot, CurrentTime);
+  XSync(d, False);
+  int x = 0, y = 0;
+  Window unused = 0;
+  XTranslateCoordinates(mHost->GetDisplay(), mEditor, mHost->GetParent(), CentreX(mCaption), CentreY(mCaption),
+                        &x, &y, &unused);
+  mHost->Click(x, y);
+  Pump(80);
+  ASSERT_NE(Cocoa()->GetTextEntry(), nullptr);
+  XEvent request{};
+  bool asked = false;
+  const Atom xembed = XInternAtom(d, "_XEMBED", False);
+  while (!asked && XCheckTypedWindowEvent(d, embedder, ClientMessage, &request))
+    asked = request.xclient.message_type == xembed && request.xclient.data.l[1] == 3;  // XEMBED_REQUEST_FOCUS
+  EXPECT_TRUE(asked);
+  // The embedder keeps the focus and hands the keys on.
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(d, &focus, &revert);
+  EXPECT_EQ(focus, embedder);
+  XReparentWindow(d, mEditor, mHost->GetParent(), 0, 0);
+  XDestroyWindow(d, embedder);
+  XSetInputFocus(d, PointerRoot, RevertToPointerRoot, CurrentTime);
+  XSync(d, False);
 }
 
 TEST_F(HostileClientsTest, ThePromptTakesWhatReachesItWhileAStrangerGrabsTheKeysTakesTheFocusOrRemapsAKey) {
