@@ -749,6 +749,24 @@ std::vector<RandomStrangerTest::Step> RandomStrangerTest::Steps() {
          e.xclient.data.l[3] = static_cast<long>(mDice.Chance(50) ? mOther : mOther + 12345);
          Send(e);
        }},
+      {"window destroyed or its client killed, the view opened again", 1,
+       [=](std::ostream& log) {
+         const bool kill = mDice.Chance(50);
+         log << (kill ? " killed" : " destroyed");
+         if (kill) {
+           XKillClient(d, mEditor);
+         } else {
+           XDestroyWindow(d, mEditor);
+         }
+         XSync(d, False);
+         Pump(mDice.Pick(50));
+         CheckEdits();
+         CloseView();
+         CheckEdits();
+         EXPECT_FALSE(mGestureOpen) << "a gesture left open by the closed view";
+         ASSERT_TRUE(OpenView());
+         mEditor = mHost->FirstChild();
+       }},
       //--- The host.
       {"automation", 2, [this](std::ostream& log) {
          const double v = mDice.Uniform(0.0, 1.0);
