@@ -185,7 +185,6 @@ TEST_F(HostileClientsTest, TwoQuickClicksAreADoubleClickWhateverTheServersTimeRe
     Pump(80);
     EXPECT_DOUBLE_EQ(GainDb(), 0.0);
     // Apart from the next pair.
-    Pump(450);
     SendClick(x + 200, y, second + 5000);
     Pump(30);
   }
