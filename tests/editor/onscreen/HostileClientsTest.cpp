@@ -28,7 +28,16 @@ using namespace Steinberg;
 
 namespace {
 
-int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
+// The stranger's requests may fail (its windows gone, its grabs refused);
+// any other connection's errors go where they would have gone, so that an
+// error the editor does not expect still ends the test program.
+Display* gStranger = nullptr;
+int (*gOutsideHandler)(Display*, XErrorEvent*) = nullptr;
+
+int IgnoreStrangersErrors(Display* display, XErrorEvent* error) {
+  if (display == gStranger || !gOutsideHandler) return 0;
+  return gOutsideHandler(display, error);
+}
 
 }  // namespace
 
@@ -41,12 +50,14 @@ class HostileClientsTest : public OpenEditorFixture {
     ASSERT_NE(mStranger, nullptr);
     mEditor = mHost->FirstChild();
     ASSERT_NE(mEditor, 0u);
-    mPreviousHandler = XSetErrorHandler(IgnoreXErrors);
+    gStranger = mStranger;
+    gOutsideHandler = XSetErrorHandler(IgnoreStrangersErrors);
   }
   void TearDown() override {
     if (mStranger) XCloseDisplay(mStranger);
     OpenEditorFixture::TearDown();
-    XSetErrorHandler(mPreviousHandler);
+    if (gStranger) XSetErrorHandler(gOutsideHandler);
+    gStranger = nullptr;
   }
 
   // The stranger's synthetic event, to the editor's window unless told otherwise.
@@ -160,7 +171,6 @@ class HostileClientsTest : public OpenEditorFixture {
 
   Display* mStranger = nullptr;
   Window mEditor = 0;
-  int (*mPreviousHandler)(Display*, XErrorEvent*) = nullptr;
 };
 
 TEST_F(HostileClientsTest, TwoQuickClicksAreADoubleClickWhateverTheServersTimeReads) {
