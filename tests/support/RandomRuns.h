@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <vector>
 
 namespace cvmtest {
 
@@ -23,6 +24,23 @@ class Dice {
   template <class T, size_t N>
   T OneOf(const T (&values)[N]) {
     return values[Pick(static_cast<int>(N))];
+  }
+  // One of the steps (each with a weight), drawn by weight until allowed
+  // takes it.
+  template <class Step, class Allowed>
+  const Step& PickStep(const std::vector<Step>& steps, Allowed allowed) {
+    int total = 0;
+    for (const Step& s : steps) total += s.weight;
+    for (;;) {
+      int at = Pick(total);
+      for (const Step& s : steps) {
+        if (at < s.weight) {
+          if (allowed(s)) return s;
+          break;
+        }
+        at -= s.weight;
+      }
+    }
   }
 
  private:

@@ -15,6 +15,7 @@
 #include "platform/iplug/ITextEntry.h"
 #include "tests/editor/onscreen/OpenEditorFixture.h"
 #include "tests/host/Watchdog.h"
+#include "tests/support/GestureCheck.h"
 #include "tests/support/RandomRuns.h"
 
 // After the test framework: Xlib's macros would clash with its names.
@@ -87,21 +88,8 @@ class HostileClientsTest : public OpenEditorFixture {
     mPlug->setParamNormalized(0, normalized);
     Pump(60);
   }
-  // Every edit the host saw is part of a well-formed gesture.
-  void ExpectEditsWellFormed() {
-    bool open = false;
-    for (const auto& e : mHandler->Events()) {
-      if (e.call == Call::kBeginEdit) {
-        EXPECT_FALSE(open) << "beginEdit inside a gesture";
-        open = true;
-      } else if (e.call == Call::kPerformEdit) {
-        EXPECT_TRUE(open) << "performEdit outside a gesture";
-      } else if (e.call == Call::kEndEdit) {
-        EXPECT_TRUE(open) << "endEdit outside a gesture";
-        open = false;
-      }
-    }
-  }
+  // Every edit the host saw since the last check is part of a well-formed gesture.
+  void CheckEdits() { mGestures.CheckNew(mHandler->Events()); }
 
   // An XEmbed embedder's word that it holds the editor.
   void AnnounceEmbedder(Window embedder) {
@@ -171,6 +159,7 @@ class HostileClientsTest : public OpenEditorFixture {
 
   Display* mStranger = nullptr;
   Window mEditor = 0;
+  cvmtest::GestureCheck mGestures;
 };
 
 TEST_F(HostileClientsTest, TwoQuickClicksAreADoubleClickWhateverTheServersTimeReads) {
@@ -198,7 +187,7 @@ TEST_F(HostileClientsTest, TwoQuickClicksAreADoubleClickWhateverTheServersTimeRe
     SendClick(x + 200, y, second + 5000);
     Pump(30);
   }
-  ExpectEditsWellFormed();
+  CheckEdits();
 }
 
 TEST_F(HostileClientsTest, SyntheticEventsOfEveryKindFromAStrangerLeaveTheEditorWhole) {
@@ -220,7 +209,7 @@ TEST_F(HostileClientsTest, SyntheticEventsOfEveryKindFromAStrangerLeaveTheEditor
       Pump(dice.Pick(60));
       ASSERT_NE(Cocoa(), nullptr);
       EXPECT_FALSE(Cocoa()->IsWindowGone());
-      ExpectEditsWellFormed();
+      CheckEdits();
     }
     // Whatever was begun ends with the next real press elsewhere; the prompt closes.
     if (Cocoa()->GetTextEntry()) {
@@ -229,7 +218,7 @@ TEST_F(HostileClientsTest, SyntheticEventsOfEveryKindFromAStrangerLeaveTheEditor
     }
     mHost->Click(CentreX(mKnob) + 200, CentreY(mKnob));
     Pump(50);
-    ExpectEditsWellFormed();
+    CheckEdits();
     EXPECT_EQ(CountOf(Call::kEndEdit), CountOf(Call::kBeginEdit));
     EXPECT_EQ(mGraphics->GetMouseCapture(), -1);
     EXPECT_EQ(Cocoa()->GetTextEntry(), nullptr);
@@ -385,7 +374,7 @@ TEST_F(HostileClientsTest, AStrangerDestroyingOrKillingTheEditorsWindowEndsItsEd
     EXPECT_EQ(mHost->RunLoop().TimerCount(), 0);
     EXPECT_EQ(mHost->RunLoop().EventHandlerCount(), 0);
     EXPECT_EQ(CountOf(Call::kEndEdit), CountOf(Call::kBeginEdit));
-    ExpectEditsWellFormed();
+    CheckEdits();
     ASSERT_TRUE(OpenView());
     mEditor = mHost->FirstChild();
     EXPECT_NE(mEditor, 0u);
@@ -552,7 +541,7 @@ TEST_F(HostileClientsTest, ThePromptTakesWhatReachesItWhileAStrangerGrabsTheKeys
     Pump(80);
     EXPECT_EQ(Cocoa()->GetTextEntry(), nullptr);
     EXPECT_NEAR(GainDb(), c.gain, 1e-9);
-    ExpectEditsWellFormed();
+    CheckEdits();
     EXPECT_EQ(CountOf(Call::kEndEdit), CountOf(Call::kBeginEdit));
     Pump(450);
   }
@@ -618,30 +607,12 @@ class RandomStrangerTest : public HostileClientsTest {
       *pY = mDice.Pick(245) - 20;
     } while (*pX >= mHelp.L - 2 && *pX < mHelp.R + 2 && *pY >= mHelp.T - 2 && *pY < mHelp.B + 2);
   }
-  // Every edit since the last check belongs to a well-formed gesture.
-  void CheckEdits() {
-    const auto events = mHandler->Events();
-    for (; mChecked < events.size(); ++mChecked) {
-      const auto& e = events[mChecked];
-      if (e.call == Call::kBeginEdit) {
-        EXPECT_FALSE(mGestureOpen) << "beginEdit inside a gesture";
-        mGestureOpen = true;
-      } else if (e.call == Call::kPerformEdit) {
-        EXPECT_TRUE(mGestureOpen) << "performEdit outside a gesture";
-      } else if (e.call == Call::kEndEdit) {
-        EXPECT_TRUE(mGestureOpen) << "endEdit outside a gesture";
-        mGestureOpen = false;
-      }
-    }
-  }
   void CheckAtRest();
 
   cvmtest::Dice mDice;
   Window mOther = 0;
   IRECT mHelp;
   int mHeldButton = 0;
-  size_t mChecked = 0;
-  bool mGestureOpen = false;
   std::unique_ptr<Murrel> mReference;  // drawn offscreen at the gain to show
 };
 
@@ -666,7 +637,7 @@ void RandomStrangerTest::CheckAtRest() {
   mHost->MoveMouse(700, 400);
   Pump(150);
   CheckEdits();
-  EXPECT_FALSE(mGestureOpen) << "a gesture left open at rest";
+  EXPECT_FALSE(mGestures.AnyOpen()) << "a gesture left open at rest";
   ASSERT_EQ(Cocoa()->GetTextEntry(), nullptr);
   ASSERT_FALSE(Cocoa()->IsWindowGone());
   {
@@ -772,7 +743,7 @@ std::vector<RandomStrangerTest::Step> RandomStrangerTest::Steps() {
          CheckEdits();
          CloseView();
          CheckEdits();
-         EXPECT_FALSE(mGestureOpen) << "a gesture left open by the closed view";
+         EXPECT_FALSE(mGestures.AnyOpen()) << "a gesture left open by the closed view";
          ASSERT_TRUE(OpenView());
          mEditor = mHost->FirstChild();
        }},
@@ -848,18 +819,8 @@ TEST_F(RandomStrangerTest, StrangersActsMixedWithTheUsersKeepTheEditorConsistent
     std::ostringstream log;
     log << "seed " << seed << ":\n";
     const std::vector<Step> all = Steps();
-    int totalWeight = 0;
-    for (const Step& s : all) totalWeight += s.weight;
     for (int step = 0; step < steps && !HasFailure(); ++step) {
-      int at = mDice.Pick(totalWeight);
-      const Step* chosen = &all.front();
-      for (const Step& s : all) {
-        if (at < s.weight) {
-          chosen = &s;
-          break;
-        }
-        at -= s.weight;
-      }
+      const Step* chosen = &mDice.PickStep(all, [](const Step&) { return true; });
       log << "  " << step << ": " << chosen->name;
       cvmtest::Watchdog watchdog(std::chrono::seconds(20), [where = log.str()] { return where; });
       chosen->act(log);

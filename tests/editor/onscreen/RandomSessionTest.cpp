@@ -14,9 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
-#include <map>
 #include <memory>
-#include <random>
 #include <sstream>
 #include <string>
 
@@ -28,6 +26,7 @@
 #include "public.sdk/source/common/memorystream.h"
 #include "tests/editor/onscreen/OpenEditorFixture.h"
 #include "tests/host/Watchdog.h"
+#include "tests/support/GestureCheck.h"
 #include "tests/support/RandomRuns.h"
 
 // After the test framework: Xlib's macros would clash with its names.
@@ -191,7 +190,7 @@ class RandomSessionTest : public OnScreenFixture {
     mPlug->setComponentHandler(nullptr);
     if (!mTerminated) mPlug->terminate();
     mPlug->release();
-    mOpen.clear();  // the handler has heard the last of that plug-in
+    mGestures.ForgetOpen();  // the handler has heard the last of that plug-in
     mPlug = new Murrel();
     mGraphics = mPlug->GetGUI();
     ASSERT_EQ(mPlug->initialize(static_cast<Vst::IHostApplication*>(mHostApp)), kResultOk);
@@ -211,33 +210,7 @@ class RandomSessionTest : public OnScreenFixture {
 
   //--- The checks.
   // Every edit the host saw since the last check is part of a well-formed gesture.
-  void CheckEdits() {
-    const std::vector<Event> events = mHandler->Events();
-    for (; mChecked < events.size(); ++mChecked) {
-      const Event& e = events[mChecked];
-      switch (e.call) {
-        case Call::kBeginEdit:
-          EXPECT_FALSE(mOpen[e.id]) << "beginEdit inside a gesture of " << e.id;
-          mOpen[e.id] = true;
-          break;
-        case Call::kPerformEdit:
-          EXPECT_TRUE(mOpen[e.id]) << "performEdit outside a gesture of " << e.id;
-          EXPECT_TRUE(e.value >= 0.0 && e.value <= 1.0) << "performEdit of " << e.value;
-          break;
-        case Call::kEndEdit:
-          EXPECT_TRUE(mOpen[e.id]) << "endEdit outside a gesture of " << e.id;
-          mOpen[e.id] = false;
-          break;
-        default:
-          break;
-      }
-    }
-  }
-  bool AnyGestureOpen() const {
-    for (const auto& entry : mOpen)
-      if (entry.second) return true;
-    return false;
-  }
+  void CheckEdits() { mGestures.CheckNew(mHandler->Events()); }
   // The editor is open exactly while it is attached to a window.
   void CheckOpen() {
     if (Showing()) {
@@ -266,8 +239,7 @@ class RandomSessionTest : public OnScreenFixture {
   bool mTerminated = false;
   double mViewScale = 1.0;  // the last content scale the view took
   int mHeldButton = 0;
-  size_t mChecked = 0;
-  std::map<Vst::ParamID, bool> mOpen;
+  cvmtest::GestureCheck mGestures;
   std::unique_ptr<Murrel> mReference;  // drawn offscreen at the gain to show
   IRECT mKnob, mCaption, mHelp;
   static constexpr int kMurrelWidth = 454, kMurrelHeight = 205;
@@ -308,7 +280,7 @@ void RandomSessionTest::CheckAtRest(std::ostream& log) {
   Pump(150);
   CheckEdits();
   if (!mTerminated) {
-    EXPECT_FALSE(AnyGestureOpen()) << "a gesture left open at rest";
+    EXPECT_FALSE(mGestures.AnyOpen()) << "a gesture left open at rest";
   }
   ASSERT_NE(Cocoa(), nullptr);
   ASSERT_EQ(Cocoa()->GetTextEntry(), nullptr);
@@ -537,7 +509,7 @@ std::vector<RandomSessionTest::Step> RandomSessionTest::Steps() {
          mPlug->setComponentHandler(nullptr);
          mPlug->terminate();
          mTerminated = true;
-         mOpen.clear();
+         mGestures.ForgetOpen();
        }},
       {"new plug-in", 1, always, [this](std::ostream&) { RestartPlugIn(); }},
       //--- The user.
@@ -639,23 +611,11 @@ TEST_F(RandomSessionTest, RandomHostAndUserKeepTheEditorConsistent) {
     std::ostringstream log;
     log << "seed " << seed << ":\n";
     const std::vector<Step> all = Steps();
-    int totalWeight = 0;
-    for (const Step& s : all) totalWeight += s.weight;
     if (!mView) NewView();
     FindControls();
     for (int step = 0; step < steps && !HasFailure(); ++step) {
       // A weighted pick among the steps that can be taken now.
-      const Step* chosen = nullptr;
-      while (!chosen) {
-        int at = Pick(totalWeight);
-        for (const Step& s : all) {
-          if (at < s.weight) {
-            if (s.can()) chosen = &s;
-            break;
-          }
-          at -= s.weight;
-        }
-      }
+      const Step* chosen = &mDice.PickStep(all, [](const Step& s) { return s.can(); });
       log << "  " << step << ": " << chosen->name;
       // A hang is a failure, never a stuck test run.
       cvmtest::Watchdog watchdog(std::chrono::seconds(20), [where = log.str()] { return where; });
@@ -680,7 +640,7 @@ TEST_F(RandomSessionTest, RandomHostAndUserKeepTheEditorConsistent) {
     if (HasFailure()) break;
     CheckEdits();
     mHandler->Clear();
-    mChecked = 0;
+    mGestures.RestartFromFirst();
     NewView();
   }
 }
