@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "editor/GUIHelper9.h"
 #include "editor/IHelpButtonControl.h"
 #include "platform/iplug/ITextEntry.h"
 #include "tests/editor/onscreen/OpenEditorFixture.h"
@@ -225,13 +224,7 @@ TEST_F(HostileClientsTest, SyntheticEventsOfEveryKindFromAStrangerLeaveTheEditor
     ExpectShowsItsDrawing();
     // Real input still turns the knob.
     const double before = GainDb();
-    mHost->MoveMouse(CentreX(mKnob), CentreY(mKnob));
-    mHost->Press(1);
-    Pump(30);
-    mHost->MoveMouse(CentreX(mKnob), CentreY(mKnob) - 20);
-    Pump(30);
-    mHost->Release(1);
-    Pump(50);
+    DragKnob();
     EXPECT_NE(GainDb(), before);
     EXPECT_EQ(CountOf(Call::kEndEdit), CountOf(Call::kBeginEdit));
     // Back to the middle for the next seed.
@@ -640,15 +633,7 @@ void RandomStrangerTest::CheckAtRest() {
   EXPECT_FALSE(mGestures.AnyOpen()) << "a gesture left open at rest";
   ASSERT_EQ(Cocoa()->GetTextEntry(), nullptr);
   ASSERT_FALSE(Cocoa()->IsWindowGone());
-  {
-    WDL_MutexLock lock(&mReference->mMutex);
-    mReference->GetParam(0)->Set(GainDb());
-    GUIHelper9::UpdateParamGUI(mReference.get(), 0);
-  }
-  IGraphics* reference = mReference->GetGUI();
-  IRECT all(0, 0, reference->Width(), reference->Height());
-  reference->Draw(&all);
-  LICE_IBitmap* expected = reference->GetDrawBitmap();
+  LICE_IBitmap* expected = DrawnAtGain(mReference.get(), GainDb())->GetDrawBitmap();
   const std::vector<unsigned> shown = WindowPixels();
   ASSERT_FALSE(shown.empty());
   int differs = 0;

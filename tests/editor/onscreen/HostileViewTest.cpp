@@ -259,16 +259,6 @@ TEST_F(HostileViewTest, NoDisplayMeansNoEditor) {
 
 class HostileViewEditorTest : public OpenEditorFixture {
  protected:
-  // The knob, pressed and dragged up a little, then let go.
-  void DragKnob() {
-    mHost->MoveMouse(CentreX(mKnob), CentreY(mKnob));
-    mHost->Press(1);
-    Pump(30);
-    mHost->MoveMouse(CentreX(mKnob), CentreY(mKnob) - 20);
-    Pump(30);
-    mHost->Release(1);
-    Pump(30);
-  }
   void TypeIntoThePrompt(unsigned long digit) {
     mHost->Click(CentreX(mCaption), CentreY(mCaption));
     Pump(80);

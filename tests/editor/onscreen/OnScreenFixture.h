@@ -15,6 +15,7 @@
 #include "platform/iplug/IGraphicsCocoa.h"
 #include "platform/lice/lice.h"
 #include "platform/os/BundleRegistry.h"
+#include "editor/GUIHelper9.h"
 #include "plugin/Murrel.h"
 #include "tests/host/X11TestHost.h"
 #include "tests/host/ComponentHandler.h"
@@ -112,6 +113,20 @@ class OnScreenFixture : public ::testing::Test {
 
   static int CentreX(const IRECT& r) { return (r.L + r.R) / 2; }
   static int CentreY(const IRECT& r) { return (r.T + r.B) / 2; }
+
+  // The whole picture that reference's editor draws offscreen for the gain:
+  // what the editor on screen is to show for it.
+  static IGraphics* DrawnAtGain(Murrel* reference, double db) {
+    {
+      WDL_MutexLock lock(&reference->mMutex);
+      reference->GetParam(0)->Set(db);
+      GUIHelper9::UpdateParamGUI(reference, 0);
+    }
+    IGraphics* graphics = reference->GetGUI();
+    IRECT all(0, 0, graphics->Width(), graphics->Height());
+    graphics->Draw(&all);
+    return graphics;
+  }
 
   double GainDb() const { return mPlug->GetParam(0)->Value(); }
   int CountOf(Call call) const { return static_cast<int>(mHandler->EventsOf(call).size()); }

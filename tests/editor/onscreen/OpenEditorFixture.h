@@ -20,6 +20,17 @@ class OpenEditorFixture : public OnScreenFixture {
     mCaption = caption->GetRECT();
   }
 
+  // The knob, pressed and dragged up a little, then let go.
+  void DragKnob() {
+    mHost->MoveMouse(CentreX(mKnob), CentreY(mKnob));
+    mHost->Press(1);
+    Pump(30);
+    mHost->MoveMouse(CentreX(mKnob), CentreY(mKnob) - 20);
+    Pump(30);
+    mHost->Release(1);
+    Pump(30);
+  }
+
   IKnobMultiControl* mKnobControl = nullptr;
   IRECT mKnob, mCaption;
 };

@@ -18,7 +18,6 @@
 #include <sstream>
 #include <string>
 
-#include "editor/GUIHelper9.h"
 #include "editor/IHelpButtonControl.h"
 #include "platform/iplug/IKitControls.h"
 #include "platform/iplug/ITextEntry.h"
@@ -286,14 +285,7 @@ void RandomSessionTest::CheckAtRest(std::ostream& log) {
   ASSERT_EQ(Cocoa()->GetTextEntry(), nullptr);
 
   // What a fresh editor draws for this gain.
-  {
-    WDL_MutexLock lock(&mReference->mMutex);
-    mReference->GetParam(0)->Set(GainDb());
-    GUIHelper9::UpdateParamGUI(mReference.get(), 0);
-  }
-  IGraphics* reference = mReference->GetGUI();
-  IRECT all(0, 0, reference->Width(), reference->Height());
-  reference->Draw(&all);
+  IGraphics* reference = DrawnAtGain(mReference.get(), GainDb());
   const char* shownText = FindControl<ICaptionControl>()->GetTextString();
   ICaptionControl* referenceCaption = nullptr;
   for (int i = 0; i < reference->NControls() && !referenceCaption; ++i)
