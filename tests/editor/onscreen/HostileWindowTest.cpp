@@ -48,14 +48,6 @@ class HostileWindowTest : public OpenEditorFixture {
   tresult Attach(IPlugView* view) {
     return view->attached(mHost->ParentHandle(), kPlatformTypeX11EmbedWindowID);
   }
-  // A press on the knob that the user still holds.
-  void HoldKnob() {
-    mHost->MoveMouse(CentreX(mKnob), CentreY(mKnob));
-    mHost->Press(1);
-    Pump(30);
-    mHost->MoveMouse(CentreX(mKnob), CentreY(mKnob) - 10);
-    Pump(30);
-  }
   void OpenPrompt() {
     mHost->Click(CentreX(mCaption), CentreY(mCaption));
     Pump(80);
@@ -76,7 +68,7 @@ TEST_F(HostileWindowTest, HostWindowDestroyedUnderAnOpenEditorThenANewOne) {
   };
   const Case cases[] = {
       {"idle", [] {}},
-      {"drag", [this] { HoldKnob(); }},
+      {"drag", [this] { HoldKnob(10); }},
       {"prompt", [this] { OpenPrompt(); }},
       {"tooltip rest", [this] {
          mHost->MoveMouse(CentreX(mKnob), CentreY(mKnob));
@@ -601,7 +593,7 @@ TEST_F(HostileWindowTest, HostRemovingTheViewAgainInsideTheEndOfADragThatRemoved
   mPlug->setComponentHandler(handler);
   mHandler->release();
   mHandler = handler;
-  HoldKnob();
+  HoldKnob(10);
   ASSERT_EQ(CountOf(Call::kBeginEdit), 1);
   // The user closes the editor while still holding the knob.
   EXPECT_EQ(mView->removed(), kResultTrue);
@@ -646,7 +638,7 @@ TEST_F(HostileWindowTest, ContentScaleChangedBeforeAttachingAndWhileTheUserIsAtW
   SetScale(mView, 1.0f);
   Pump(100);
   // While a drag is under way: the edit still ends once, with the release.
-  HoldKnob();
+  HoldKnob(10);
   SetScale(mView, 2.0f);
   Pump(50);
   mHost->MoveMouse(2 * CentreX(mKnob), 2 * CentreY(mKnob) - 40);

@@ -20,13 +20,17 @@ class OpenEditorFixture : public OnScreenFixture {
     mCaption = caption->GetRECT();
   }
 
-  // The knob, pressed and dragged up a little, then let go.
-  void DragKnob() {
+  // A press on the knob, dragged up by the given pixels and still held.
+  void HoldKnob(int up) {
     mHost->MoveMouse(CentreX(mKnob), CentreY(mKnob));
     mHost->Press(1);
     Pump(30);
-    mHost->MoveMouse(CentreX(mKnob), CentreY(mKnob) - 20);
+    mHost->MoveMouse(CentreX(mKnob), CentreY(mKnob) - up);
     Pump(30);
+  }
+  // The knob, pressed and dragged up a little, then let go.
+  void DragKnob() {
+    HoldKnob(20);
     mHost->Release(1);
     Pump(30);
   }
