@@ -58,6 +58,7 @@ std::vector<uint32_t> DecodeUtf8(const char* text, size_t length) {
 }  // namespace
 
 struct LICE_CachedFont::Impl {
+  std::shared_ptr<LiceFontStore> store;  // owns the face of match
   LiceFontMatch match;
   FT_Size size = nullptr;
   int ascent = 0, lineHeight = 0;
@@ -66,7 +67,7 @@ struct LICE_CachedFont::Impl {
 
   ~Impl() {
     if (size) {
-      WDL_MutexLock lock(&LiceFontStore::Get().Lock());
+      WDL_MutexLock lock(&store->Lock());
       FT_Done_Size(size);
     }
   }
@@ -186,7 +187,8 @@ bool LICE_CachedFont::Open(const char* family, int heightPixels, int style) {
   if (heightPixels <= 0 || heightPixels > 2048) return false;
   Impl* impl = new Impl();
   try {
-    LiceFontStore& store = LiceFontStore::Get();
+    impl->store = LiceFontStore::Share();
+    LiceFontStore& store = *impl->store;
     WDL_MutexLock lock(&store.Lock());
     // FreeType's failures for want of memory are thrown, as the caller's own are.
     FT_Error error = 0;

@@ -8,6 +8,7 @@
 #include FT_FREETYPE_H
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ struct LiceFontMatch {
 class LiceFontStore {
  public:
   static LiceFontStore& Get();
+  // The store, kept for as long as the caller holds it: a font's size of a
+  // face must go before the face and FreeType, even when a host releases its
+  // plug-in at exit, after the module's static objects are gone.
+  static std::shared_ptr<LiceFontStore> Share();
 
   // Every FreeType call on a shared face happens under this lock.
   WDL_Mutex& Lock() { return mMutex; }

@@ -1,0 +1,397 @@
+// The built bundle's editor used and then unloaded, as hosts that scan,
+// sandbox or unload unused plug-ins do it, with the host's process going on:
+// nothing of the module is left behind to be called, and a reload draws
+// what the first load drew.
+
+#include <dlfcn.h>
+#include <unistd.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/host/PluginInstance.h"
+#include "tests/host/PluginModule.h"
+#include "tests/host/X11TestHost.h"
+#include "tests/support/RandomRuns.h"
+#include "tests/support/TempFolder.h"
+
+// Last: its macros (None, Bool) clash with the test framework's names.
+#include <X11/Xlib.h>
+
+using namespace Steinberg;
+
+namespace {
+
+int CountEntries(const char* folder) {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    (void)entry;
+    ++count;
+  }
+  return count;
+}
+
+// True while the process maps the file at path.
+bool IsMapped(const std::string& path) {
+  const std::string real = std::filesystem::canonical(path).string();
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line))
+    if (line.find(real) != std::string::npos) return true;
+  return false;
+}
+
+int gHostErrors = 0;
+int CountHostError(Display*, XErrorEvent*) {
+  ++gHostErrors;
+  return 0;
+}
+
+// Every window of the server, below the root.
+int CountWindows(Display* display, Window window) {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned n = 0;
+  if (!XQueryTree(display, window, &root, &parent, &children, &n)) return 0;
+  int count = static_cast<int>(n);
+  for (unsigned i = 0; i < n; ++i) count += CountWindows(display, children[i]);
+  if (children) XFree(children);
+  return count;
+}
+
+TEST(HostileLifetimesTest, EditorUsedThenUnloadedLeavesNothingAndReloadsTheSame) {
+  X11TestHost host(600, 300);
+  ASSERT_TRUE(host.IsOpen()) << "no X display (run under xvfb-run)";
+  Display* display = host.GetDisplay();
+  int (*const before)(Display*, XErrorEvent*) = XSetErrorHandler(CountHostError);
+  const int fds = CountEntries("/proc/self/fd");
+  const int threads = CountEntries("/proc/self/task");
+  const int windows = CountWindows(display, DefaultRootWindow(display));
+  std::vector<unsigned> pictures[2];
+  std::string path;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    {
+      cvmtest::PluginModule module;
+      ASSERT_TRUE(module.IsLoaded()) << module.Error();
+      path = module.Path();
+      {
+        cvmtest::PluginInstance plug(module);
+        ASSERT_TRUE(plug.IsCreated());
+        ASSERT_EQ(plug.Initialize(), kResultOk);
+        IPlugView* view = plug.Controller()->createView(Vst::ViewType::kEditor);
+        ASSERT_NE(view, nullptr);
+        view->setFrame(&host.Frame());
+        ASSERT_EQ(view->attached(host.ParentHandle(), kPlatformTypeX11EmbedWindowID), kResultTrue);
+        host.Pump(200);
+        pictures[round] = host.ReadPixels(0, 0, 454, 140);
+        EXPECT_EQ(view->removed(), kResultOk);
+        view->release();
+        host.Pump(20);
+      }
+      EXPECT_TRUE(module.Unload());
+    }
+    EXPECT_FALSE(IsMapped(path));
+    EXPECT_EQ(XSetErrorHandler(CountHostError), CountHostError);
+    int (*const io)(Display*) = XSetIOErrorHandler(nullptr);
+    XSetIOErrorHandler(io);
+    Dl_info info{};
+    EXPECT_TRUE(dladdr(reinterpret_cast<void*>(io), &info) && info.dli_fname) << "stale IO handler";
+    // An error on the host's own connection reaches the host's handler.
+    gHostErrors = 0;
+    XMapWindow(display, 0x7FFFFFF);
+    XSync(display, False);
+    EXPECT_EQ(gHostErrors, 1);
+    EXPECT_EQ(CountEntries("/proc/self/fd"), fds);
+    EXPECT_EQ(CountEntries("/proc/self/task"), threads);
+    EXPECT_EQ(CountWindows(display, DefaultRootWindow(display)), windows);
+  }
+  EXPECT_EQ(pictures[0], pictures[1]);
+  XSetErrorHandler(before);
+}
+
+// The objects a host holds, let go of in the orders hosts let go of them.
+struct Order {
+  const char* name;
+  // Steps, each a letter: 'f' drops the module's factory, 'e' calls
+  // ModuleExit, 'r' removes the view, 'v' releases the view, 'p' terminates
+  // and releases the plug-in.
+  const char* steps;
+};
+
+const Order kOrders[] = {
+    {"ViewReleasedAfterThePlugIn", "rpv"},
+    {"ViewRemovedAfterThePlugInsLastRelease", "prv"},
+    {"ViewReleasedUnremovedAfterThePlugIn", "pv"},
+    {"FactoryFirst", "frvp"},
+    {"FactoryBetween", "pfrv"},
+    {"ExitWithEverythingOpen", "erpvf"},
+    {"ExitThenPlugInThenView", "fepv"},
+    {"ExitBetweenViewAndPlugIn", "rvep"},
+};
+
+class HostileLifetimesOrderTest : public ::testing::TestWithParam<Order> {};
+
+TEST_P(HostileLifetimesOrderTest, ObjectsLetGoOfInAnyOrderLeaveNothingBehind) {
+  X11TestHost host(600, 300);
+  ASSERT_TRUE(host.IsOpen()) << "no X display (run under xvfb-run)";
+  Display* display = host.GetDisplay();
+  int (*const before)(Display*, XErrorEvent*) = XSetErrorHandler(CountHostError);
+  const int fds = CountEntries("/proc/self/fd");
+  const int windows = CountWindows(display, DefaultRootWindow(display));
+  std::string path;
+  {
+    cvmtest::PluginModule module;
+    ASSERT_TRUE(module.IsLoaded()) << module.Error();
+    path = module.Path();
+    auto plug = std::make_unique<cvmtest::PluginInstance>(module);
+    ASSERT_TRUE(plug->IsCreated());
+    ASSERT_EQ(plug->Initialize(), kResultOk);
+    IPlugView* view = plug->Controller()->createView(Vst::ViewType::kEditor);
+    ASSERT_NE(view, nullptr);
+    view->setFrame(&host.Frame());
+    ASSERT_EQ(view->attached(host.ParentHandle(), kPlatformTypeX11EmbedWindowID), kResultTrue);
+    host.Pump(150);
+    bool exited = false;
+    for (const char* step = GetParam().steps; *step; ++step) {
+      switch (*step) {
+        case 'f': module.DropFactory(); break;
+        case 'e': EXPECT_TRUE(module.Exit()()); exited = true; break;
+        case 'r': EXPECT_EQ(view->removed(), kResultOk); break;
+        case 'v': view->release(); view = nullptr; break;
+        case 'p': plug.reset(); break;
+      }
+      host.Pump(50);
+    }
+    EXPECT_EQ(host.RunLoop().TimerCount(), 0);
+    EXPECT_EQ(host.RunLoop().EventHandlerCount(), 0);
+    EXPECT_EQ(host.FirstChild(), 0u);
+    // Balanced already: the module's own exit answers false.
+    EXPECT_EQ(module.Unload(), !exited);
+  }
+  EXPECT_FALSE(IsMapped(path));
+  EXPECT_EQ(XSetErrorHandler(before), CountHostError);
+  EXPECT_EQ(CountEntries("/proc/self/fd"), fds);
+  EXPECT_EQ(CountWindows(display, DefaultRootWindow(display)), windows);
+}
+
+// A host whose own clean-up (a static object, an atexit handler, set up
+// before the bundle was loaded) lets go of the plug-in at exit, after the
+// module's static objects are gone: what it still finds open must close.
+struct AtExitHost {
+  X11TestHost* host = nullptr;
+  cvmtest::PluginModule* module = nullptr;
+  cvmtest::PluginInstance* plug = nullptr;
+  IPlugView* view = nullptr;
+};
+AtExitHost gAtExit;
+
+void ReleaseAtExit() {
+  if (gAtExit.view) {
+    gAtExit.view->removed();
+    gAtExit.view->release();
+  }
+  delete gAtExit.plug;
+  delete gAtExit.module;
+  delete gAtExit.host;
+  // Past every check: a fault on the way ends the process otherwise.
+  _exit(7);
+}
+
+void ExitWithTheEditorOpen() {
+  std::atexit(ReleaseAtExit);
+  gAtExit.host = new X11TestHost(600, 300);
+  gAtExit.module = new cvmtest::PluginModule();
+  gAtExit.plug = new cvmtest::PluginInstance(*gAtExit.module);
+  if (!gAtExit.host->IsOpen() || !gAtExit.plug->IsCreated() || gAtExit.plug->Initialize() != kResultOk) _exit(1);
+  gAtExit.view = gAtExit.plug->Controller()->createView(Vst::ViewType::kEditor);
+  if (!gAtExit.view) _exit(2);
+  gAtExit.view->setFrame(&gAtExit.host->Frame());
+  if (gAtExit.view->attached(gAtExit.host->ParentHandle(), kPlatformTypeX11EmbedWindowID) != kResultTrue)
+    _exit(3);
+  gAtExit.host->Pump(150);
+  std::exit(0);
+}
+
+TEST(HostileLifetimesDeathTest, HostReleasingTheOpenEditorAtExitEndsCleanly) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(ExitWithTheEditorOpen(), ::testing::ExitedWithCode(7), "");
+}
+
+// A host making random but legal lifetime calls on two loads of the bundle
+// (the build's and a copy, each its own library to the loader) and two
+// plug-ins with their views, each in a window of its own.
+class RandomLifetimes : cvmtest::Dice {
+ public:
+  RandomLifetimes(uint32_t seed, const std::string& copy) : Dice(seed), mPaths{CVM_BUNDLE_PATH, copy} {}
+
+  void Run(int steps) {
+    for (int step = 0; step < steps && !::testing::Test::HasFatalFailure(); ++step) {
+      SCOPED_TRACE(::testing::Message() << "step " << step);
+      Step();
+    }
+    // The host lets go of what is left, in a random order too.
+    for (int p = Pick(2), n = 0; n < 2; ++n, p = 1 - p) {
+      Plug& plug = mPlugs[p];
+      if (plug.view && Chance(50)) plug.instance.reset();
+      if (plug.attached && Chance(50)) {
+        EXPECT_EQ(plug.view->removed(), kResultOk);
+      }
+      if (plug.view) plug.view->release();
+      plug.view = nullptr;
+      plug.instance.reset();
+      mHosts[p].Pump(10);
+    }
+    for (int m = Pick(2), n = 0; n < 2; ++n, m = 1 - m) {
+      Module& module = mModules[m];
+      if (!module.module) continue;
+      for (; module.nested > 0; --module.nested) EXPECT_TRUE(module.module->Exit()());
+      EXPECT_TRUE(module.module->Unload());
+      module.module.reset();
+    }
+  }
+
+ private:
+  struct Module {
+    std::unique_ptr<cvmtest::PluginModule> module;
+    int nested = 0;  // extra ModuleEntry calls not yet balanced
+  };
+  struct Plug {
+    std::unique_ptr<cvmtest::PluginInstance> instance;
+    int module = 0;
+    bool initialized = false;
+    IPlugView* view = nullptr;
+    bool attached = false;
+    bool Alive() const { return instance || view; }
+  };
+
+  bool InUse(int m) const {
+    for (const Plug& plug : mPlugs)
+      if (plug.Alive() && plug.module == m) return true;
+    return false;
+  }
+
+  void Step() {
+    const int m = Pick(2), p = Pick(2);
+    Module& module = mModules[m];
+    Plug& plug = mPlugs[p];
+    switch (Pick(10)) {
+      case 0:
+        if (!module.module) {
+          module.module = std::make_unique<cvmtest::PluginModule>(mPaths[m]);
+          ASSERT_TRUE(module.module->IsLoaded()) << module.module->Error();
+        } else if (!InUse(m)) {
+          for (; module.nested > 0; --module.nested) EXPECT_TRUE(module.module->Exit()());
+          const std::string path = module.module->Path();
+          EXPECT_TRUE(module.module->Unload());
+          module.module.reset();
+          EXPECT_FALSE(IsMapped(path));
+        }
+        break;
+      case 1:
+        if (!module.module) break;
+        if (module.nested > 0 && Chance(50)) {
+          EXPECT_TRUE(module.module->Exit()());
+          --module.nested;
+        } else {
+          // The handle is the host's business: another one, or none.
+          EXPECT_TRUE(module.module->Entry()(Chance(50) ? nullptr : &module));
+          ++module.nested;
+        }
+        break;
+      case 2:
+        if (plug.Alive() || !module.module) break;
+        plug.instance = std::make_unique<cvmtest::PluginInstance>(*module.module);
+        plug.module = m;
+        ASSERT_TRUE(plug.instance->IsCreated());
+        plug.initialized = false;
+        break;
+      case 3:
+        if (!plug.instance) break;
+        if (!plug.initialized) {
+          EXPECT_EQ(plug.instance->Initialize(), kResultOk);
+        } else {
+          EXPECT_EQ(plug.instance->Terminate(), kResultOk);
+        }
+        plug.initialized = !plug.initialized;
+        break;
+      case 4:
+        if (!plug.instance || plug.view) break;
+        plug.view = plug.instance->Controller()->createView(Vst::ViewType::kEditor);
+        plug.attached = false;
+        break;
+      case 5:
+        if (!plug.view) break;
+        if (!plug.attached) {
+          plug.view->setFrame(&mHosts[p].Frame());
+          // A plug-in that another view's window already shows keeps this one closed.
+          plug.attached =
+              plug.view->attached(mHosts[p].ParentHandle(), kPlatformTypeX11EmbedWindowID) == kResultTrue;
+        } else {
+          EXPECT_EQ(plug.view->removed(), kResultOk);
+          plug.attached = false;
+        }
+        break;
+      case 6:
+        if (!plug.view) break;
+        plug.view->release();
+        plug.view = nullptr;
+        plug.attached = false;
+        break;
+      case 7:
+        plug.instance.reset();
+        plug.initialized = false;
+        break;
+      default:
+        for (X11TestHost& host : mHosts) host.Pump(Pick(3) * 10);
+        break;
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (!mPlugs[i].attached) {
+        EXPECT_EQ(mHosts[i].FirstChild(), 0u);
+      } else {
+        EXPECT_NE(mHosts[i].FirstChild(), 0u);
+      }
+    }
+  }
+
+  std::string mPaths[2];
+  Module mModules[2];
+  Plug mPlugs[2];
+  X11TestHost mHosts[2] = {X11TestHost(500, 250), X11TestHost(500, 250)};
+};
+
+TEST(HostileLifetimesRandomTest, RandomLifetimeCallsLeaveNothingBehind) {
+  TempFolder folder;
+  ASSERT_FALSE(folder.Path().empty());
+  const std::string copy = folder.Path("CV-Murrel.vst3");
+  std::filesystem::copy(CVM_BUNDLE_PATH, copy, std::filesystem::copy_options::recursive);
+  X11TestHost host(100, 100);
+  ASSERT_TRUE(host.IsOpen()) << "no X display (run under xvfb-run)";
+  Display* display = host.GetDisplay();
+  int (*const before)(Display*, XErrorEvent*) = XSetErrorHandler(CountHostError);
+  const int fds = CountEntries("/proc/self/fd");
+  const int windows = CountWindows(display, DefaultRootWindow(display));
+  const cvmtest::SeedRange seeds = cvmtest::SeedsToRun({1, 6});
+  for (uint32_t seed = seeds.first; seed <= seeds.last; ++seed) {
+    SCOPED_TRACE(::testing::Message() << "seed " << seed);
+    {
+      RandomLifetimes lifetimes(seed, copy);
+      lifetimes.Run(cvmtest::StepsPerSeed(150));
+    }
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(XSetErrorHandler(CountHostError), CountHostError);
+    EXPECT_EQ(CountEntries("/proc/self/fd"), fds);
+    EXPECT_EQ(CountWindows(display, DefaultRootWindow(display)), windows);
+  }
+  XSetErrorHandler(before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, HostileLifetimesOrderTest, ::testing::ValuesIn(kOrders),
+                         [](const ::testing::TestParamInfo<Order>& info) { return info.param.name; });
+
+}  // namespace
