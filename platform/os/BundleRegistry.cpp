@@ -12,29 +12,38 @@ std::mutex& RegistryMutex() {
   return mutex;
 }
 
+// Set once the registry is destroyed at exit: a host's own clean-up may
+// still call ModuleExit after that, and finds nothing left to forget.
+bool gRegistryGone = false;
+
 // Looked up by the caller's own string: forgetting a bundle needs no memory.
+struct Bundles {
+  ~Bundles() { gRegistryGone = true; }
+  std::map<std::string, std::string, std::less<>> paths;
+};
+
 std::map<std::string, std::string, std::less<>>& Registry() {
-  static std::map<std::string, std::string, std::less<>> bundles;
-  return bundles;
+  static Bundles bundles;
+  return bundles.paths;
 }
 
 }  // namespace
 
 void RegisterBundle(const char* identifier, const char* path) {
-  if (!identifier || !path) return;
+  if (!identifier || !path || gRegistryGone) return;
   std::lock_guard<std::mutex> lock(RegistryMutex());
   Registry()[identifier] = path;
 }
 
 void UnregisterBundle(const char* identifier) {
-  if (!identifier) return;
+  if (!identifier || gRegistryGone) return;
   std::lock_guard<std::mutex> lock(RegistryMutex());
   auto found = Registry().find(identifier);
   if (found != Registry().end()) Registry().erase(found);
 }
 
 bool FindBundlePath(const char* identifier, WDL_String* path) {
-  if (!identifier || !path) return false;
+  if (!identifier || !path || gRegistryGone) return false;
   std::lock_guard<std::mutex> lock(RegistryMutex());
   auto found = Registry().find(identifier);
   if (found == Registry().end()) return false;
