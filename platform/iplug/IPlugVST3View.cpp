@@ -15,8 +15,15 @@ using namespace Steinberg;
 
 namespace {
 
+// Set once the list below is destroyed at exit: a host's own clean-up may
+// still remove its views after that.
+bool gOpenViewsGone = false;
+
 // Views attached to a host window, of every plug-in; main thread only.
-WDL_PtrList<IPlugVST3View> gOpenViews;
+struct OpenViews : WDL_PtrList<IPlugVST3View> {
+  ~OpenViews() { gOpenViewsGone = true; }
+};
+OpenViews gOpenViews;
 
 // UTF-8 of one UTF-16 unit (surrogates are no characters on their own).
 void Utf8OfChar16(char16 c, char* out) {
@@ -47,6 +54,7 @@ IPlugVST3View::~IPlugVST3View() {
 }
 
 IPlugVST3View* IPlugVST3View::FirstOpenView(IPlugVST3* pPlug) {
+  if (gOpenViewsGone) return nullptr;
   for (int i = 0; i < gOpenViews.GetSize(); ++i) {
     if (gOpenViews.Get(i)->mPlug == pPlug) return gOpenViews.Get(i);
   }
@@ -94,7 +102,7 @@ tresult PLUGIN_API IPlugVST3View::attached(void* parent, FIDString type) {
 tresult PLUGIN_API IPlugVST3View::removed() {
   if (!systemWindow) return kResultFalse;
   if (IGraphics* graphics = mPlug ? mPlug->GetGUI() : nullptr) graphics->CloseWindow();
-  gOpenViews.Delete(gOpenViews.Find(this));
+  if (!gOpenViewsGone) gOpenViews.Delete(gOpenViews.Find(this));
   if (mPlug) mPlug->OnGUIClose();
   return EditorView::removed();
 }
