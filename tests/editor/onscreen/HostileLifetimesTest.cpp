@@ -3,10 +3,10 @@
 // nothing of the module is left behind to be called, and a reload draws
 // what the first load drew.
 
-#include <dlfcn.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,14 +14,19 @@
 #include <string>
 #include <vector>
 
+#include "editor/IHelpButtonControl.h"
+#include "platform/iplug/IKitControls.h"
+#include "tests/editor/EditorFixture.h"
 #include "tests/host/PluginInstance.h"
 #include "tests/host/PluginModule.h"
 #include "tests/host/X11TestHost.h"
 #include "tests/support/RandomRuns.h"
+#include "tests/support/StandInProgram.h"
 #include "tests/support/TempFolder.h"
 
 // Last: its macros (None, Bool) clash with the test framework's names.
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 using namespace Steinberg;
 
@@ -63,11 +68,50 @@ int CountWindows(Display* display, Window window) {
   return count;
 }
 
-TEST(HostileLifetimesTest, EditorUsedThenUnloadedLeavesNothingAndReloadsTheSame) {
+// The in-process editor tells where its controls are.
+class HostileLifetimesTest : public EditorFixture {
+ protected:
+  template <class T>
+  IRECT RectOf() const {
+    for (int i = 0; i < mGraphics->NControls(); ++i)
+      if (T* control = dynamic_cast<T*>(mGraphics->GetControl(i))) return control->GetRECT();
+    return IRECT();
+  }
+  static int CentreX(const IRECT& r) { return (r.L + r.R) / 2; }
+  static int CentreY(const IRECT& r) { return (r.T + r.B) / 2; }
+
+  // What a user does in the editor: a drag of the knob, a value typed into
+  // the prompt, and the manual opened by an opener that
+  // is still running when the host unloads the bundle.
+  void UseEditor(X11TestHost& host) {
+    const IRECT knob = RectOf<IKnobMultiControl>(), caption = RectOf<ICaptionControl>(),
+                help = RectOf<IHelpButtonControl>();
+    host.MoveMouse(CentreX(knob), CentreY(knob));
+    host.Press(1);
+    host.Pump(30);
+    host.MoveMouse(CentreX(knob), CentreY(knob) - 20);
+    host.Pump(30);
+    host.Release(1);
+    host.Pump(30);
+    host.Click(CentreX(caption), CentreY(caption));
+    host.Pump(80);
+    host.TypeText("3");
+    host.KeyTap(XK_Return);
+    host.Pump(30);
+    host.Click(CentreX(help), CentreY(help));
+    host.Pump(50);
+  }
+};
+
+TEST_F(HostileLifetimesTest, EditorUsedThenUnloadedLeavesNothingAndReloadsTheSame) {
+  StandInPrograms programs;
+  programs.Add("xdg-open", ": > '" + programs.Folder().Path("opened") + "'\nexec /usr/bin/sleep 1\n");
   X11TestHost host(600, 300);
   ASSERT_TRUE(host.IsOpen()) << "no X display (run under xvfb-run)";
   Display* display = host.GetDisplay();
   int (*const before)(Display*, XErrorEvent*) = XSetErrorHandler(CountHostError);
+  int (*const ioBefore)(Display*) = XSetIOErrorHandler(nullptr);
+  XSetIOErrorHandler(ioBefore);
   const int fds = CountEntries("/proc/self/fd");
   const int threads = CountEntries("/proc/self/task");
   const int windows = CountWindows(display, DefaultRootWindow(display));
@@ -89,6 +133,11 @@ TEST(HostileLifetimesTest, EditorUsedThenUnloadedLeavesNothingAndReloadsTheSame)
         ASSERT_EQ(view->attached(host.ParentHandle(), kPlatformTypeX11EmbedWindowID), kResultTrue);
         host.Pump(200);
         pictures[round] = host.ReadPixels(0, 0, 454, 140);
+        UseEditor(host);
+        EXPECT_NEAR(plug.Controller()->getParamNormalized(0), (3.0 + 60.0) / 120.0, 1e-9);
+        for (int i = 0; i < 100 && !programs.Folder().Exists("opened"); ++i) host.Pump(10);
+        EXPECT_TRUE(programs.Folder().Exists("opened"));
+        std::remove(programs.Folder().Path("opened").c_str());
         EXPECT_EQ(view->removed(), kResultOk);
         view->release();
         host.Pump(20);
@@ -99,8 +148,7 @@ TEST(HostileLifetimesTest, EditorUsedThenUnloadedLeavesNothingAndReloadsTheSame)
     EXPECT_EQ(XSetErrorHandler(CountHostError), CountHostError);
     int (*const io)(Display*) = XSetIOErrorHandler(nullptr);
     XSetIOErrorHandler(io);
-    Dl_info info{};
-    EXPECT_TRUE(dladdr(reinterpret_cast<void*>(io), &info) && info.dli_fname) << "stale IO handler";
+    EXPECT_EQ(io, ioBefore);
     // An error on the host's own connection reaches the host's handler.
     gHostErrors = 0;
     XMapWindow(display, 0x7FFFFFF);
@@ -119,7 +167,8 @@ struct Order {
   const char* name;
   // Steps, each a letter: 'f' drops the module's factory, 'e' calls
   // ModuleExit, 'r' removes the view, 'v' releases the view, 'p' terminates
-  // and releases the plug-in.
+  // and releases the plug-in; a leading '!' lets the host's loop run not
+  // once in between.
   const char* steps;
 };
 
@@ -132,6 +181,8 @@ const Order kOrders[] = {
     {"ExitWithEverythingOpen", "erpvf"},
     {"ExitThenPlugInThenView", "fepv"},
     {"ExitBetweenViewAndPlugIn", "rvep"},
+    // Closed and unloaded at once, while its images may still be decoding.
+    {"ClosedAtOnce", "!rvp"},
 };
 
 class HostileLifetimesOrderTest : public ::testing::TestWithParam<Order> {};
@@ -155,9 +206,12 @@ TEST_P(HostileLifetimesOrderTest, ObjectsLetGoOfInAnyOrderLeaveNothingBehind) {
     ASSERT_NE(view, nullptr);
     view->setFrame(&host.Frame());
     ASSERT_EQ(view->attached(host.ParentHandle(), kPlatformTypeX11EmbedWindowID), kResultTrue);
-    host.Pump(150);
+    const char* step = GetParam().steps;
+    const bool atOnce = *step == '!';
+    if (atOnce) ++step;
+    if (!atOnce) host.Pump(150);
     bool exited = false;
-    for (const char* step = GetParam().steps; *step; ++step) {
+    for (; *step; ++step) {
       switch (*step) {
         case 'f': module.DropFactory(); break;
         case 'e': EXPECT_TRUE(module.Exit()()); exited = true; break;
@@ -165,7 +219,7 @@ TEST_P(HostileLifetimesOrderTest, ObjectsLetGoOfInAnyOrderLeaveNothingBehind) {
         case 'v': view->release(); view = nullptr; break;
         case 'p': plug.reset(); break;
       }
-      host.Pump(50);
+      if (!atOnce) host.Pump(50);
     }
     EXPECT_EQ(host.RunLoop().TimerCount(), 0);
     EXPECT_EQ(host.RunLoop().EventHandlerCount(), 0);
@@ -202,7 +256,8 @@ void ReleaseAtExit() {
   _exit(7);
 }
 
-void ExitWithTheEditorOpen() {
+// With the value prompt open at exit when the caption is given.
+void ExitWithTheEditorOpen(const IRECT* caption) {
   std::atexit(ReleaseAtExit);
   gAtExit.host = new X11TestHost(600, 300);
   gAtExit.module = new cvmtest::PluginModule();
@@ -214,12 +269,20 @@ void ExitWithTheEditorOpen() {
   if (gAtExit.view->attached(gAtExit.host->ParentHandle(), kPlatformTypeX11EmbedWindowID) != kResultTrue)
     _exit(3);
   gAtExit.host->Pump(150);
+  if (caption) {
+    gAtExit.host->Click((caption->L + caption->R) / 2, (caption->T + caption->B) / 2);
+    gAtExit.host->Pump(80);
+  }
   std::exit(0);
 }
 
-TEST(HostileLifetimesDeathTest, HostReleasingTheOpenEditorAtExitEndsCleanly) {
+using HostileLifetimesDeathTest = HostileLifetimesTest;
+
+TEST_F(HostileLifetimesDeathTest, HostReleasingTheOpenEditorAtExitEndsCleanly) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(ExitWithTheEditorOpen(), ::testing::ExitedWithCode(7), "");
+  const IRECT caption = RectOf<ICaptionControl>();
+  EXPECT_EXIT(ExitWithTheEditorOpen(nullptr), ::testing::ExitedWithCode(7), "");
+  EXPECT_EXIT(ExitWithTheEditorOpen(&caption), ::testing::ExitedWithCode(7), "") << "with the prompt open";
 }
 
 // A host making random but legal lifetime calls on two loads of the bundle
