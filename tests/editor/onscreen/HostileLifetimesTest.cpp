@@ -313,7 +313,7 @@ class RandomLifetimes : cvmtest::Dice {
       Module& module = mModules[m];
       if (!module.module) continue;
       for (; module.nested > 0; --module.nested) EXPECT_TRUE(module.module->Exit()());
-      EXPECT_TRUE(module.module->Unload());
+      EXPECT_EQ(module.module->Unload(), !module.exited);
       module.module.reset();
     }
   }
@@ -322,6 +322,9 @@ class RandomLifetimes : cvmtest::Dice {
   struct Module {
     std::unique_ptr<cvmtest::PluginModule> module;
     int nested = 0;  // extra ModuleEntry calls not yet balanced
+    // ModuleExit called while objects live, as some hosts do at shutdown:
+    // only letting go of them (or entering again) may follow.
+    bool exited = false;
   };
   struct Plug {
     std::unique_ptr<cvmtest::PluginInstance> instance;
@@ -350,14 +353,21 @@ class RandomLifetimes : cvmtest::Dice {
         } else if (!InUse(m)) {
           for (; module.nested > 0; --module.nested) EXPECT_TRUE(module.module->Exit()());
           const std::string path = module.module->Path();
-          EXPECT_TRUE(module.module->Unload());
+          EXPECT_EQ(module.module->Unload(), !module.exited);
           module.module.reset();
+          module.exited = false;
           EXPECT_FALSE(IsMapped(path));
         }
         break;
       case 1:
         if (!module.module) break;
-        if (module.nested > 0 && Chance(50)) {
+        if (module.exited) {
+          EXPECT_TRUE(module.module->Entry()(module.module->Handle()));
+          module.exited = false;
+        } else if (module.nested == 0 && InUse(m) && Chance(30)) {
+          EXPECT_TRUE(module.module->Exit()());
+          module.exited = true;
+        } else if (module.nested > 0 && Chance(50)) {
           EXPECT_TRUE(module.module->Exit()());
           --module.nested;
         } else {
@@ -367,14 +377,14 @@ class RandomLifetimes : cvmtest::Dice {
         }
         break;
       case 2:
-        if (plug.Alive() || !module.module) break;
+        if (plug.Alive() || !module.module || module.exited) break;
         plug.instance = std::make_unique<cvmtest::PluginInstance>(*module.module);
         plug.module = m;
         ASSERT_TRUE(plug.instance->IsCreated());
         plug.initialized = false;
         break;
       case 3:
-        if (!plug.instance) break;
+        if (!plug.instance || (!plug.initialized && mModules[plug.module].exited)) break;
         if (!plug.initialized) {
           EXPECT_EQ(plug.instance->Initialize(), kResultOk);
         } else {
@@ -383,13 +393,14 @@ class RandomLifetimes : cvmtest::Dice {
         plug.initialized = !plug.initialized;
         break;
       case 4:
-        if (!plug.instance || plug.view) break;
+        if (!plug.instance || plug.view || mModules[plug.module].exited) break;
         plug.view = plug.instance->Controller()->createView(Vst::ViewType::kEditor);
         plug.attached = false;
         break;
       case 5:
         if (!plug.view) break;
         if (!plug.attached) {
+          if (mModules[plug.module].exited) break;
           plug.view->setFrame(&mHosts[p].Frame());
           // A plug-in that another view's window already shows keeps this one closed.
           plug.attached =
