@@ -1,4 +1,6 @@
 #include "platform/iplug/IGraphicsCocoa.h"
+// Before Xlib's headers: their macros (Bool) clash with the kit's names.
+#include "platform/iplug/IPlugBase.h"
 
 #include <X11/Xutil.h>
 #include <xkbcommon/xkbcommon.h>
@@ -104,17 +106,24 @@ void IGraphicsCocoa_vMurrel_vst3::DrawUnderOverlay(IRECT under) {
 
 class IGraphicsCocoa_vMurrel_vst3::HostCall {
  public:
-  explicit HostCall(IGraphicsCocoa_vMurrel_vst3* pView) : mView(pView), mConnectionTrap(pView->mDisplay) {
+  explicit HostCall(IGraphicsCocoa_vMurrel_vst3* pView)
+      : mView(pView), mPlug(pView->mGraphics ? pView->mGraphics->GetPlug() : nullptr),
+        mConnectionTrap(pView->mDisplay) {
     ++mView->mHostCalls;
+    if (mPlug) mPlug->HoldForEditorCall();
   }
   ~HostCall() {
     if (--mView->mHostCalls == 0 && mView->mClosed) delete mView;
+    // Last: the host's last reference may have gone meanwhile, and the
+    // plug-in's end closes a view still open.
+    if (mPlug) mPlug->EndEditorCall();
   }
   HostCall(const HostCall&) = delete;
   HostCall& operator=(const HostCall&) = delete;
 
  private:
   IGraphicsCocoa_vMurrel_vst3* mView;
+  IPlugBase* mPlug;
   // The host's loop is where a broken connection shows first.
   X11ConnectionTrap mConnectionTrap;
 };

@@ -105,6 +105,12 @@ class IPlugBase {
   virtual void InformHostOfProgramChange() = 0;
   // Opens the host's context menu for a parameter; false when the host offers none.
   virtual bool PopupHostContextMenuForParam(int paramIdx, int x, int y);
+  // Held around every call of the host into the editor: the host may let go
+  // of the plug-in inside it (answering an edit by closing the plug-in),
+  // and the editor's code still runs on it. Adapters whose hosts count
+  // references keep one meanwhile.
+  virtual void HoldForEditorCall() {}
+  virtual void EndEditorCall() {}
   // Called before the editor is resized; it may be called twice for one resize.
   virtual void PreResizeGUI() = 0;
   // An edit made in the editor: stores the value, tells the host, then the

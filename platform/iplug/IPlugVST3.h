@@ -71,6 +71,8 @@ class IPlugVST3 : public IPlugBase, public Steinberg::Vst::SingleComponentEffect
   void EndInformHostOfParamChange(int idx) override;
   void InformHostOfProgramChange() override;
   bool PopupHostContextMenuForParam(int paramIdx, int x, int y) override;
+  void HoldForEditorCall() override { addRef(); }
+  void EndEditorCall() override { release(); }
   void ResizeGraphics(int w, int h) override;
   void SetLatency(int samples) override;
 

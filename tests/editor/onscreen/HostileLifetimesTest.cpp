@@ -17,6 +17,8 @@
 #include "editor/IHelpButtonControl.h"
 #include "platform/iplug/IKitControls.h"
 #include "tests/editor/EditorFixture.h"
+#include "tests/host/ComponentHandler.h"
+#include "tests/host/HostApplication.h"
 #include "tests/host/PluginInstance.h"
 #include "tests/host/PluginModule.h"
 #include "tests/host/X11TestHost.h"
@@ -160,6 +162,60 @@ TEST_F(HostileLifetimesTest, EditorUsedThenUnloadedLeavesNothingAndReloadsTheSam
   }
   EXPECT_EQ(pictures[0], pictures[1]);
   XSetErrorHandler(before);
+}
+
+// A host that closes the plug-in from inside a call the editor makes to it
+// (an edit that its automation or a script answers by removing the
+// plug-in): the view removed and released, the plug-in terminated and its
+// last reference released, while the editor's call is still running.
+TEST_F(HostileLifetimesTest, HostReleasingThePlugInInsideACallOfTheEditorsEndsItCleanly) {
+  using In = cvmtest::ActingComponentHandler::In;
+  const IRECT knob = RectOf<IKnobMultiControl>();
+  for (In in : {In::kBeginEdit, In::kPerformEdit, In::kEndEdit}) {
+    SCOPED_TRACE(static_cast<int>(in));
+    X11TestHost host(600, 300);
+    ASSERT_TRUE(host.IsOpen()) << "no X display (run under xvfb-run)";
+    cvmtest::PluginModule module;
+    ASSERT_TRUE(module.IsLoaded()) << module.Error();
+    TUID cid;
+    ASSERT_TRUE(module.FindAudioEffectClass(cid));
+    void* obj = nullptr;
+    ASSERT_EQ(module.Factory()->createInstance(cid, Vst::IComponent::iid, &obj), kResultOk);
+    auto* component = static_cast<Vst::IComponent*>(obj);
+    Vst::IEditController* controller = nullptr;
+    ASSERT_EQ(component->queryInterface(Vst::IEditController::iid, reinterpret_cast<void**>(&controller)),
+              kResultOk);
+    auto* app = new cvmtest::TestHostApplication("CV Murrel Test Host");
+    ASSERT_EQ(component->initialize(static_cast<Vst::IHostApplication*>(app)), kResultOk);
+    IPlugView* view = controller->createView(Vst::ViewType::kEditor);
+    ASSERT_NE(view, nullptr);
+    auto* handler = new cvmtest::ActingComponentHandler(in, [&] {
+      view->removed();
+      view->release();
+      controller->setComponentHandler(nullptr);
+      component->terminate();
+      controller->release();
+      component->release();
+    });
+    controller->setComponentHandler(handler);
+    view->setFrame(&host.Frame());
+    ASSERT_EQ(view->attached(host.ParentHandle(), kPlatformTypeX11EmbedWindowID), kResultTrue);
+    host.Pump(150);
+    host.MoveMouse(CentreX(knob), CentreY(knob));
+    host.Press(1);
+    host.Pump(30);
+    host.MoveMouse(CentreX(knob), CentreY(knob) - 20);
+    host.Pump(30);
+    host.Release(1);
+    host.Pump(100);
+    EXPECT_TRUE(handler->Acted());
+    EXPECT_EQ(host.FirstChild(), 0u);
+    EXPECT_EQ(host.RunLoop().TimerCount(), 0);
+    EXPECT_EQ(host.RunLoop().EventHandlerCount(), 0);
+    handler->release();
+    app->release();
+    EXPECT_TRUE(module.Unload());
+  }
 }
 
 // The objects a host holds, let go of in the orders hosts let go of them.
