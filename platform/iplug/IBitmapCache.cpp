@@ -18,10 +18,14 @@ std::mutex& CacheMutex() {
   return mutex;
 }
 
-std::map<int, std::unique_ptr<LICE_IBitmap>>& Cache() {
-  static std::map<int, std::unique_ptr<LICE_IBitmap>> images;
+using Images = std::map<int, std::unique_ptr<LICE_IBitmap>>;
+
+const std::shared_ptr<Images>& Stored() {
+  static const std::shared_ptr<Images> images = std::make_shared<Images>();
   return images;
 }
+
+Images& Cache() { return *Stored(); }
 
 // Stored and not yet handed to a decoding.
 std::vector<LICE_IBitmap*>& Undecoded() {
@@ -34,6 +38,8 @@ long long PixelCount(LICE_IBitmap* image) {
 }
 
 }  // namespace
+
+std::shared_ptr<void> IBitmapCache::Keep() { return Stored(); }
 
 LICE_IBitmap* IBitmapCache::Find(int id) {
   std::lock_guard<std::mutex> lock(CacheMutex());

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -19,6 +20,9 @@ class IBitmapCache {
   // Stores image under id and answers what id holds afterwards: when another
   // editor stored one first, that one, and image is deleted.
   static LICE_IBitmap* Add(int id, LICE_IBitmap* image);
+  // Every stored image stays for as long as the answer is held, even past
+  // the module's static objects: a host may still draw an open editor at exit.
+  static std::shared_ptr<void> Keep();
 
   // Decodes the images stored since the last decoding began on two threads
   // of its own, the largest first, while its owner goes on (an editor makes

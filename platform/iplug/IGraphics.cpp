@@ -42,7 +42,7 @@ constexpr int kDummyFileLen = 10;  // "/dummy.txt"
 }  // namespace
 
 IGraphics::IGraphics(IPlugBase* plug, int w, int h, int fps)
-    : mPlug(plug), mWidth(w), mHeight(h), mFPS(fps > 0 ? fps : 25) {}
+    : mPlug(plug), mWidth(w), mHeight(h), mFPS(fps > 0 ? fps : 25), mKeptImages(IBitmapCache::Keep()) {}
 
 IGraphics::~IGraphics() {
   delete mKeyCatcher;

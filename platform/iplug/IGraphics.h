@@ -233,6 +233,8 @@ class IGraphics {
     int auxParamIdx;
   };
   std::vector<std::vector<BoundControl>> mControlsByParam;
+  // The stored images that the controls draw, kept while the editor lives.
+  std::shared_ptr<void> mKeptImages;
   // The plug-in pushes values into the controls from the audio thread under
   // its lock alone (SetParameterFromPlug), so the control list changes only
   // under that lock too. The plug-in never takes the editor lock, so taking

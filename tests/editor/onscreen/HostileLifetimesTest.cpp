@@ -297,10 +297,13 @@ struct AtExitHost {
   cvmtest::PluginModule* module = nullptr;
   cvmtest::PluginInstance* plug = nullptr;
   IPlugView* view = nullptr;
+  bool runLoop = false;
 };
 AtExitHost gAtExit;
 
 void ReleaseAtExit() {
+  // Its loop runs on while it closes its windows: the editor draws again.
+  if (gAtExit.runLoop) gAtExit.host->Pump(200);
   if (gAtExit.view) {
     gAtExit.view->removed();
     gAtExit.view->release();
@@ -313,7 +316,8 @@ void ReleaseAtExit() {
 }
 
 // With the value prompt open at exit when the caption is given.
-void ExitWithTheEditorOpen(const IRECT* caption) {
+void ExitWithTheEditorOpen(const IRECT* caption, bool runLoop) {
+  gAtExit.runLoop = runLoop;
   std::atexit(ReleaseAtExit);
   gAtExit.host = new X11TestHost(600, 300);
   gAtExit.module = new cvmtest::PluginModule();
@@ -337,8 +341,9 @@ using HostileLifetimesDeathTest = HostileLifetimesTest;
 TEST_F(HostileLifetimesDeathTest, HostReleasingTheOpenEditorAtExitEndsCleanly) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const IRECT caption = RectOf<ICaptionControl>();
-  EXPECT_EXIT(ExitWithTheEditorOpen(nullptr), ::testing::ExitedWithCode(7), "");
-  EXPECT_EXIT(ExitWithTheEditorOpen(&caption), ::testing::ExitedWithCode(7), "") << "with the prompt open";
+  EXPECT_EXIT(ExitWithTheEditorOpen(nullptr, false), ::testing::ExitedWithCode(7), "");
+  EXPECT_EXIT(ExitWithTheEditorOpen(&caption, false), ::testing::ExitedWithCode(7), "") << "with the prompt open";
+  EXPECT_EXIT(ExitWithTheEditorOpen(nullptr, true), ::testing::ExitedWithCode(7), "") << "with the loop run";
 }
 
 // A host making random but legal lifetime calls on two loads of the bundle
