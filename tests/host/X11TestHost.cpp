@@ -257,6 +257,17 @@ bool X11TestHost::WritePNG(const char* path, int x, int y, int width, int height
   return LICE_WritePNG(path, &shot);
 }
 
+Steinberg::IPlugView* X11TestHost::AttachEditor(Steinberg::Vst::IEditController* controller) {
+  Steinberg::IPlugView* view = controller ? controller->createView(Steinberg::Vst::ViewType::kEditor) : nullptr;
+  if (!view) return nullptr;
+  view->setFrame(&mFrame);
+  if (view->attached(ParentHandle(), Steinberg::kPlatformTypeX11EmbedWindowID) != Steinberg::kResultTrue) {
+    view->release();
+    return nullptr;
+  }
+  return view;
+}
+
 Window X11TestHost::FirstChild() {
   Window root = 0, parent = 0, *children = nullptr;
   unsigned count = 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pluginterfaces/gui/iplugview.h"
+#include "pluginterfaces/vst/ivsteditcontroller.h"
 
 // Xlib's types as Xlib declares them; the header stays free of its macros
 // (None, Bool, Status), which clash with the test framework's names.
@@ -105,6 +106,9 @@ class X11TestHost {
   unsigned PixelAt(int x, int y);
   // The same area as an opaque PNG file, for people to look at; false when it cannot be written.
   bool WritePNG(const char* path, int x, int y, int width, int height, Window window = 0);
+  // The controller's editor made, given the frame and attached to the
+  // window, as Linux hosts open it; null, with nothing left open, when a step fails.
+  Steinberg::IPlugView* AttachEditor(Steinberg::Vst::IEditController* controller);
   // The first child window of the parent (the plug-in's view), or 0.
   Window FirstChild();
   // A window's size as the server has it; false when there is no such window.

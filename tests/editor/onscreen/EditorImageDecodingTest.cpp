@@ -40,10 +40,8 @@ TEST(EditorImageDecodingTest, ClosingTheViewLeavesNoDecodingThread) {
   ASSERT_TRUE(plug.IsCreated());
   ASSERT_EQ(plug.Initialize(), kResultOk);
 
-  IPlugView* view = plug.Controller()->createView(Vst::ViewType::kEditor);
+  IPlugView* view = host.AttachEditor(plug.Controller());
   ASSERT_NE(view, nullptr);
-  view->setFrame(&host.Frame());
-  ASSERT_EQ(view->attached(host.ParentHandle(), kPlatformTypeX11EmbedWindowID), kResultTrue);
   // Closed at once, before a frame was drawn.
   view->removed();
   view->release();

@@ -77,10 +77,8 @@ TEST_P(HostileEnvironmentTest, EditorOfAnInstalledBundleShowsItsPictures) {
     cvmtest::PluginInstance plug(module);
     ASSERT_TRUE(plug.IsCreated());
     ASSERT_EQ(plug.Initialize(), kResultOk);
-    IPlugView* view = plug.Controller()->createView(Vst::ViewType::kEditor);
+    IPlugView* view = host.AttachEditor(plug.Controller());
     ASSERT_NE(view, nullptr);
-    view->setFrame(&host.Frame());
-    ASSERT_EQ(view->attached(host.ParentHandle(), kPlatformTypeX11EmbedWindowID), kResultTrue);
     host.Pump(200);
     window = host.ReadPixels(0, 0, 454, 205);
     EXPECT_EQ(view->removed(), kResultOk);

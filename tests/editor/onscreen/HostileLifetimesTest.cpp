@@ -70,6 +70,17 @@ int CountWindows(Display* display, Window window) {
   return count;
 }
 
+// A press on the rect's centre, dragged up and let go.
+void DragUp(X11TestHost& host, const IRECT& r) {
+  const int x = (r.L + r.R) / 2, y = (r.T + r.B) / 2;
+  host.MoveMouse(x, y);
+  host.Press(1);
+  host.Pump(30);
+  host.MoveMouse(x, y - 20);
+  host.Pump(30);
+  host.Release(1);
+}
+
 // The in-process editor tells where its controls are.
 class HostileLifetimesTest : public EditorFixture {
  protected:
@@ -88,12 +99,7 @@ class HostileLifetimesTest : public EditorFixture {
   void UseEditor(X11TestHost& host) {
     const IRECT knob = RectOf<IKnobMultiControl>(), caption = RectOf<ICaptionControl>(),
                 help = RectOf<IHelpButtonControl>();
-    host.MoveMouse(CentreX(knob), CentreY(knob));
-    host.Press(1);
-    host.Pump(30);
-    host.MoveMouse(CentreX(knob), CentreY(knob) - 20);
-    host.Pump(30);
-    host.Release(1);
+    DragUp(host, knob);
     host.Pump(30);
     host.Click(CentreX(caption), CentreY(caption));
     host.Pump(80);
@@ -129,10 +135,8 @@ TEST_F(HostileLifetimesTest, EditorUsedThenUnloadedLeavesNothingAndReloadsTheSam
         cvmtest::PluginInstance plug(module);
         ASSERT_TRUE(plug.IsCreated());
         ASSERT_EQ(plug.Initialize(), kResultOk);
-        IPlugView* view = plug.Controller()->createView(Vst::ViewType::kEditor);
+        IPlugView* view = host.AttachEditor(plug.Controller());
         ASSERT_NE(view, nullptr);
-        view->setFrame(&host.Frame());
-        ASSERT_EQ(view->attached(host.ParentHandle(), kPlatformTypeX11EmbedWindowID), kResultTrue);
         host.Pump(200);
         pictures[round] = host.ReadPixels(0, 0, 454, 140);
         UseEditor(host);
@@ -201,12 +205,7 @@ TEST_F(HostileLifetimesTest, HostReleasingThePlugInInsideACallOfTheEditorsEndsIt
     view->setFrame(&host.Frame());
     ASSERT_EQ(view->attached(host.ParentHandle(), kPlatformTypeX11EmbedWindowID), kResultTrue);
     host.Pump(150);
-    host.MoveMouse(CentreX(knob), CentreY(knob));
-    host.Press(1);
-    host.Pump(30);
-    host.MoveMouse(CentreX(knob), CentreY(knob) - 20);
-    host.Pump(30);
-    host.Release(1);
+    DragUp(host, knob);
     host.Pump(100);
     EXPECT_TRUE(handler->Acted());
     EXPECT_EQ(host.FirstChild(), 0u);
@@ -258,10 +257,8 @@ TEST_P(HostileLifetimesOrderTest, ObjectsLetGoOfInAnyOrderLeaveNothingBehind) {
     auto plug = std::make_unique<cvmtest::PluginInstance>(module);
     ASSERT_TRUE(plug->IsCreated());
     ASSERT_EQ(plug->Initialize(), kResultOk);
-    IPlugView* view = plug->Controller()->createView(Vst::ViewType::kEditor);
+    IPlugView* view = host.AttachEditor(plug->Controller());
     ASSERT_NE(view, nullptr);
-    view->setFrame(&host.Frame());
-    ASSERT_EQ(view->attached(host.ParentHandle(), kPlatformTypeX11EmbedWindowID), kResultTrue);
     const char* step = GetParam().steps;
     const bool atOnce = *step == '!';
     if (atOnce) ++step;
