@@ -77,6 +77,11 @@ TEST_P(HostileMemoryCreationTest, AConstructionThatSucceedsGivesTheWholeEditor) 
 // DeleteUnattached has run, deleted; none is lost and none deleted twice.
 TEST_P(HostileMemoryCreationTest, AttachingHandsEachControlToOneOwner) {
   const IRECT rect(0, 0, 1, 1);
+  {
+    // The process's first editor makes the image store, which lives on.
+    RecordingPlug plug;
+    TestGraphics first(&plug);
+  }
   long attempts = 0;
   for (long n = 0; n == 0 || n <= attempts; ++n) {
     RecordingPlug plug;
