@@ -12,6 +12,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "editor/IHelpButtonControl.h"
@@ -121,6 +122,9 @@ TEST_F(HostileLifetimesTest, EditorUsedThenUnloadedLeavesNothingAndReloadsTheSam
   int (*const ioBefore)(Display*) = XSetIOErrorHandler(nullptr);
   XSetIOErrorHandler(ioBefore);
   const int fds = CountEntries("/proc/self/fd");
+  // A thread of the test's own first: a runtime that starts a helper thread
+  // with the process's first (ThreadSanitizer does) has it counted here.
+  std::thread([] {}).join();
   const int threads = CountEntries("/proc/self/task");
   const int windows = CountWindows(display, DefaultRootWindow(display));
   std::vector<unsigned> pictures[2];
