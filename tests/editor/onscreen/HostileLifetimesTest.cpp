@@ -324,11 +324,8 @@ void ExitWithTheEditorOpen(const IRECT* caption, bool runLoop) {
   gAtExit.module = new cvmtest::PluginModule();
   gAtExit.plug = new cvmtest::PluginInstance(*gAtExit.module);
   if (!gAtExit.host->IsOpen() || !gAtExit.plug->IsCreated() || gAtExit.plug->Initialize() != kResultOk) _exit(1);
-  gAtExit.view = gAtExit.plug->Controller()->createView(Vst::ViewType::kEditor);
+  gAtExit.view = gAtExit.host->AttachEditor(gAtExit.plug->Controller());
   if (!gAtExit.view) _exit(2);
-  gAtExit.view->setFrame(&gAtExit.host->Frame());
-  if (gAtExit.view->attached(gAtExit.host->ParentHandle(), kPlatformTypeX11EmbedWindowID) != kResultTrue)
-    _exit(3);
   gAtExit.host->Pump(150);
   if (caption) {
     gAtExit.host->Click((caption->L + caption->R) / 2, (caption->T + caption->B) / 2);
