@@ -95,7 +95,7 @@ const Glyph& LICE_CachedFont::Impl::GetGlyph(uint32_t cp) {
 
 void LICE_CachedFont::Impl::LoadGlyph(uint32_t cp, Glyph* pGlyph) {
   Glyph& glyph = *pGlyph;
-  WDL_MutexLock lock(&LiceFontStore::Get().Lock());
+  WDL_MutexLock lock(&store->Lock());
   FT_Face face = match.face;
   FT_Activate_Size(size);
   glyph.index = FT_Get_Char_Index(face, cp);
@@ -136,7 +136,7 @@ int LICE_CachedFont::Impl::Kerning(const Glyph& left, const Glyph& right) {
   if (found != kerning.end()) return found->second;
   FT_Vector delta = {0, 0};
   {
-    WDL_MutexLock lock(&LiceFontStore::Get().Lock());
+    WDL_MutexLock lock(&store->Lock());
     FT_Activate_Size(size);
     FT_Get_Kerning(match.face, left.index, right.index, FT_KERNING_DEFAULT, &delta);
   }

@@ -48,8 +48,6 @@ void ThrowUnlessFilesOpen() {
 
 }  // namespace
 
-LiceFontStore& LiceFontStore::Get() { return *Share(); }
-
 std::shared_ptr<LiceFontStore> LiceFontStore::Share() {
   static const std::shared_ptr<LiceFontStore> store(new LiceFontStore(), [](LiceFontStore* s) { delete s; });
   return store;

@@ -23,7 +23,6 @@ struct LiceFontMatch {
 
 class LiceFontStore {
  public:
-  static LiceFontStore& Get();
   // The store, kept for as long as the caller holds it: a font's size of a
   // face must go before the face and FreeType, even when a host releases its
   // plug-in at exit, after the module's static objects are gone.

@@ -168,6 +168,20 @@ X11TestHost::X11TestHost(int width, int height) {
   NewParent(width, height);
 }
 
+void SendButtonEvent(Display* from, Window to, int type, unsigned button, int x, int y, unsigned state,
+                     unsigned long time) {
+  XEvent e{};
+  e.xbutton.type = type;
+  e.xbutton.window = to;
+  e.xbutton.button = button;
+  e.xbutton.x = x;
+  e.xbutton.y = y;
+  e.xbutton.state = state;
+  e.xbutton.time = time;
+  e.xbutton.same_screen = True;
+  XSendEvent(from, to, False, NoEventMask, &e);
+}
+
 void X11TestHost::NewParent(int width, int height) {
   DestroyParent();
   const int screen = DefaultScreen(mDisplay);

@@ -81,6 +81,11 @@ class TestPlugFrame : public Steinberg::IPlugFrame {
   Steinberg::uint32 mRefCount = 1;
 };
 
+// A button press or release (type) that a client sends to a window with
+// XSendEvent, as a host that forwards input or any other client may.
+void SendButtonEvent(Display* from, Window to, int type, unsigned button, int x, int y, unsigned state,
+                     unsigned long time);
+
 // The host's side of the X connection: its own display connection and a
 // mapped top-level window that parents the plug-in's view.
 class X11TestHost {

@@ -67,20 +67,10 @@ class HostileClientsTest : public OpenEditorFixture {
     XSendEvent(mStranger, to, False, NoEventMask, &event);
     XSync(mStranger, False);
   }
-  void SendButton(int type, unsigned button, int x, int y, unsigned state, Time time) {
-    XEvent e{};
-    e.xbutton.type = type;
-    e.xbutton.button = button;
-    e.xbutton.x = x;
-    e.xbutton.y = y;
-    e.xbutton.state = state;
-    e.xbutton.time = time;
-    e.xbutton.same_screen = True;
-    Send(e);
-  }
   void SendClick(int x, int y, Time time) {
-    SendButton(ButtonPress, Button1, x, y, 0, time);
-    SendButton(ButtonRelease, Button1, x, y, Button1Mask, time + 20);
+    SendButtonEvent(mStranger, mEditor, ButtonPress, Button1, x, y, 0, time);
+    SendButtonEvent(mStranger, mEditor, ButtonRelease, Button1, x, y, Button1Mask, time + 20);
+    XSync(mStranger, False);
   }
   // The host's gain, as automation sets it; the editor's knob follows.
   void SetGain(double normalized) {

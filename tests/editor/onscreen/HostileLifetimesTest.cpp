@@ -23,6 +23,7 @@
 #include "tests/host/PluginInstance.h"
 #include "tests/host/PluginModule.h"
 #include "tests/host/X11TestHost.h"
+#include "tests/support/ProcessCounts.h"
 #include "tests/support/RandomRuns.h"
 #include "tests/support/StandInProgram.h"
 #include "tests/support/TempFolder.h"
@@ -34,15 +35,6 @@
 using namespace Steinberg;
 
 namespace {
-
-int CountEntries(const char* folder) {
-  int count = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    (void)entry;
-    ++count;
-  }
-  return count;
-}
 
 // True while the process maps the file at path.
 bool IsMapped(const std::string& path) {
@@ -121,11 +113,11 @@ TEST_F(HostileLifetimesTest, EditorUsedThenUnloadedLeavesNothingAndReloadsTheSam
   int (*const before)(Display*, XErrorEvent*) = XSetErrorHandler(CountHostError);
   int (*const ioBefore)(Display*) = XSetIOErrorHandler(nullptr);
   XSetIOErrorHandler(ioBefore);
-  const int fds = CountEntries("/proc/self/fd");
+  const int fds = cvmtest::OpenFileDescriptors();
   // A thread of the test's own first: a runtime that starts a helper thread
   // with the process's first (ThreadSanitizer does) has it counted here.
   std::thread([] {}).join();
-  const int threads = CountEntries("/proc/self/task");
+  const int threads = cvmtest::ThreadCount();
   const int windows = CountWindows(display, DefaultRootWindow(display));
   std::vector<unsigned> pictures[2];
   std::string path;
@@ -164,8 +156,8 @@ TEST_F(HostileLifetimesTest, EditorUsedThenUnloadedLeavesNothingAndReloadsTheSam
     XMapWindow(display, 0x7FFFFFF);
     XSync(display, False);
     EXPECT_EQ(gHostErrors, 1);
-    EXPECT_EQ(CountEntries("/proc/self/fd"), fds);
-    EXPECT_EQ(CountEntries("/proc/self/task"), threads);
+    EXPECT_EQ(cvmtest::OpenFileDescriptors(), fds);
+    EXPECT_EQ(cvmtest::ThreadCount(), threads);
     EXPECT_EQ(CountWindows(display, DefaultRootWindow(display)), windows);
   }
   EXPECT_EQ(pictures[0], pictures[1]);
@@ -251,7 +243,7 @@ TEST_P(HostileLifetimesOrderTest, ObjectsLetGoOfInAnyOrderLeaveNothingBehind) {
   ASSERT_TRUE(host.IsOpen()) << "no X display (run under xvfb-run)";
   Display* display = host.GetDisplay();
   int (*const before)(Display*, XErrorEvent*) = XSetErrorHandler(CountHostError);
-  const int fds = CountEntries("/proc/self/fd");
+  const int fds = cvmtest::OpenFileDescriptors();
   const int windows = CountWindows(display, DefaultRootWindow(display));
   std::string path;
   {
@@ -286,7 +278,7 @@ TEST_P(HostileLifetimesOrderTest, ObjectsLetGoOfInAnyOrderLeaveNothingBehind) {
   }
   EXPECT_FALSE(IsMapped(path));
   EXPECT_EQ(XSetErrorHandler(before), CountHostError);
-  EXPECT_EQ(CountEntries("/proc/self/fd"), fds);
+  EXPECT_EQ(cvmtest::OpenFileDescriptors(), fds);
   EXPECT_EQ(CountWindows(display, DefaultRootWindow(display)), windows);
 }
 
@@ -507,7 +499,7 @@ TEST(HostileLifetimesRandomTest, RandomLifetimeCallsLeaveNothingBehind) {
   ASSERT_TRUE(host.IsOpen()) << "no X display (run under xvfb-run)";
   Display* display = host.GetDisplay();
   int (*const before)(Display*, XErrorEvent*) = XSetErrorHandler(CountHostError);
-  const int fds = CountEntries("/proc/self/fd");
+  const int fds = cvmtest::OpenFileDescriptors();
   const int windows = CountWindows(display, DefaultRootWindow(display));
   const cvmtest::SeedRange seeds = cvmtest::SeedsToRun({1, 6});
   for (uint32_t seed = seeds.first; seed <= seeds.last; ++seed) {
@@ -518,7 +510,7 @@ TEST(HostileLifetimesRandomTest, RandomLifetimeCallsLeaveNothingBehind) {
     }
     if (HasFatalFailure()) return;
     EXPECT_EQ(XSetErrorHandler(CountHostError), CountHostError);
-    EXPECT_EQ(CountEntries("/proc/self/fd"), fds);
+    EXPECT_EQ(cvmtest::OpenFileDescriptors(), fds);
     EXPECT_EQ(CountWindows(display, DefaultRootWindow(display)), windows);
   }
   XSetErrorHandler(before);

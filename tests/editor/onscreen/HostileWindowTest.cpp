@@ -2,7 +2,6 @@
 // reparents the windows under the open editor, opens several editors at once,
 // runs its loop oddly, and X events that the editor does not expect.
 
-#include <dirent.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include "platform/os/X11Clipboard.h"
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 #include "tests/editor/onscreen/OpenEditorFixture.h"
+#include "tests/support/ProcessCounts.h"
 
 // After the test framework: Xlib's macros would clash with its names.
 #include <X11/Xlib.h>
@@ -23,15 +23,6 @@
 using namespace Steinberg;
 
 namespace {
-
-int OpenFileDescriptors() {
-  int count = 0;
-  if (DIR* dir = opendir("/proc/self/fd")) {
-    while (readdir(dir)) ++count;
-    closedir(dir);
-  }
-  return count;
-}
 
 int ChildCount(Display* display, Window window) {
   Window root = 0, parent = 0, *children = nullptr;
@@ -128,7 +119,7 @@ TEST_F(HostileWindowTest, RemovedAfterTheHostReparentedTheEditorLeavesNoWindowBe
 TEST_F(HostileWindowTest, AttachedAndRemovedManyTimesLeavesNothingBehind) {
   CloseView();
   Pump(20);
-  const int fds = OpenFileDescriptors();
+  const int fds = cvmtest::OpenFileDescriptors();
   mView = mPlug->createView(Vst::ViewType::kEditor);
   mView->setFrame(&mHost->Frame());
   for (int i = 0; i < 40; ++i) {
@@ -137,7 +128,7 @@ TEST_F(HostileWindowTest, AttachedAndRemovedManyTimesLeavesNothingBehind) {
     ASSERT_EQ(mView->removed(), kResultTrue) << i;
     ASSERT_EQ(ChildCount(mHost->GetDisplay(), mHost->GetParent()), 0) << i;
   }
-  EXPECT_EQ(OpenFileDescriptors(), fds);
+  EXPECT_EQ(cvmtest::OpenFileDescriptors(), fds);
   EXPECT_EQ(mHost->RunLoop().TimerCount(), 0);
   EXPECT_EQ(mHost->RunLoop().EventHandlerCount(), 0);
   ASSERT_EQ(Attach(mView), kResultTrue);
@@ -316,15 +307,7 @@ TEST_F(HostileWindowTest, EventsTheEditorDoesNotExpect) {
     XSendEvent(display, editor, False, NoEventMask, &event);
   };
   const auto button = [&](int type, unsigned which, int x, int y, unsigned state, Time time) {
-    XEvent e{};
-    e.xbutton.type = type;
-    e.xbutton.button = which;
-    e.xbutton.x = x;
-    e.xbutton.y = y;
-    e.xbutton.state = state;
-    e.xbutton.time = time;
-    e.xbutton.same_screen = True;
-    send(e);
+    SendButtonEvent(display, editor, type, which, x, y, state, time);
   };
   const auto motion = [&](int x, int y, unsigned state) {
     XEvent e{};
