@@ -628,7 +628,8 @@ void IGraphicsCocoa_vMurrel_vst3::OnDestroyNotify(XEvent* pEvent) {
 
 void IGraphicsCocoa_vMurrel_vst3::OnXEmbedMessage(XEvent* pEvent) {
   const XClientMessageEvent& event = pEvent->xclient;
-  if (event.data.l[1] != kXEmbedEmbeddedNotify) return;
+  // XEmbed speaks in longs; Xlib leaves the longs of another format unwritten.
+  if (event.format != 32 || event.data.l[1] != kXEmbedEmbeddedNotify) return;
   // Any client may send the message: only the window that holds ours embeds it.
   const Window embedder = static_cast<Window>(event.data.l[3]);
   Window root = 0, parent = 0, *children = nullptr;

@@ -5,6 +5,7 @@
 // user's moves.
 
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -89,6 +90,24 @@ class HostileClientsTest : public OpenEditorFixture {
     notify.xclient.data.l[1] = 0;  // XEMBED_EMBEDDED_NOTIFY
     notify.xclient.data.l[3] = static_cast<long>(embedder);
     Send(notify);
+  }
+  // The same word in a message of bytes, as no embedder sends it, right after
+  // an XEmbed message of another kind that named the window holding the editor:
+  // Xlib fills only the bytes such a message carries, so the rest of its longs
+  // would still be those of the message before.
+  void AnnounceHolderInBytes() {
+    XEvent activate{};
+    activate.xclient.type = ClientMessage;
+    activate.xclient.message_type = XInternAtom(mStranger, "_XEMBED", False);
+    activate.xclient.format = 32;
+    activate.xclient.data.l[1] = 1;  // XEMBED_WINDOW_ACTIVATE
+    activate.xclient.data.l[3] = static_cast<long>(mHost->GetParent());
+    Send(activate);
+    Pump(30);
+    XEvent bytes = activate;
+    bytes.xclient.format = 8;
+    std::memset(bytes.xclient.data.b, 0, sizeof(bytes.xclient.data.b));
+    Send(bytes);
   }
 
   // The editor's pixels on screen are what it drew.
@@ -373,11 +392,13 @@ TEST_F(HostileClientsTest, ThePromptGetsTheKeysUnlessTheWindowThatHoldsTheEditor
     bool into;      // the editor goes into the window before the announcement
     bool outAgain;  // and back out of it after
     bool destroyed; // the window is destroyed after the announcement
+    bool inBytes;   // the holder announced in a message of bytes instead
   };
-  const Case cases[] = {{"no window announced", false, false, false},
-                        {"a window that does not hold it announced", false, false, false},
-                        {"that window destroyed", false, false, true},
-                        {"the editor moved out of its embedder", true, true, false}};
+  const Case cases[] = {{"no window announced", false, false, false, false},
+                        {"a window that does not hold it announced", false, false, false, false},
+                        {"that window destroyed", false, false, true, false},
+                        {"the editor moved out of its embedder", true, true, false, false},
+                        {"the holder announced in a message of bytes", false, false, false, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (!mView) {
@@ -390,7 +411,11 @@ TEST_F(HostileClientsTest, ThePromptGetsTheKeysUnlessTheWindowThatHoldsTheEditor
     if (c.into) XReparentWindow(d, mEditor, embedder, 0, 0);
     XSync(d, False);
     Pump(50);
-    if (&c != &cases[0]) AnnounceEmbedder(embedder);
+    if (c.inBytes) {
+      AnnounceHolderInBytes();
+    } else if (&c != &cases[0]) {
+      AnnounceEmbedder(embedder);
+    }
     Pump(50);
     if (c.outAgain) XReparentWindow(d, mEditor, mHost->GetParent(), 0, 0);
     if (c.destroyed) XDestroyWindow(d, embedder);
