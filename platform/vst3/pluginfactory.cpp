@@ -12,16 +12,6 @@ CPluginFactory::~CPluginFactory() {
   if (gPluginFactory == this) gPluginFactory = nullptr;
 }
 
-bool CPluginFactory::registerClass(const PClassInfo* info, CreateFunction createFunc, void* context) {
-  if (!info || !createFunc) return false;
-  PClassInfo2 info2;
-  std::memcpy(info2.cid, info->cid, sizeof(TUID));
-  info2.cardinality = info->cardinality;
-  std::memcpy(info2.category, info->category, sizeof(info2.category));
-  std::memcpy(info2.name, info->name, sizeof(info2.name));
-  return registerClass(&info2, createFunc, context);
-}
-
 bool CPluginFactory::registerClass(const PClassInfo2* info, CreateFunction createFunc, void* context) {
   if (!info || !createFunc) return false;
   PClassEntry entry;
@@ -32,25 +22,6 @@ bool CPluginFactory::registerClass(const PClassInfo2* info, CreateFunction creat
   classes.push_back(entry);
   return true;
 }
-
-bool CPluginFactory::registerClass(const PClassInfoW* info, CreateFunction createFunc, void* context) {
-  if (!info || !createFunc) return false;
-  PClassEntry entry;
-  entry.info16 = *info;
-  entry.createFunc = createFunc;
-  entry.context = context;
-  entry.isUnicode = true;
-  classes.push_back(entry);
-  return true;
-}
-
-bool CPluginFactory::isClassRegistered(const FUID& cid) const {
-  for (const PClassEntry& entry : classes)
-    if (FUID::fromTUID(entry.info16.cid) == cid) return true;
-  return false;
-}
-
-void CPluginFactory::removeAllClasses() { classes.clear(); }
 
 tresult PLUGIN_API CPluginFactory::queryInterface(const TUID queriedId, void** obj) {
   if (!obj) return kInvalidArgument;
@@ -87,7 +58,6 @@ tresult PLUGIN_API CPluginFactory::getClassInfo(int32 index, PClassInfo* info) {
   const PClassEntry* entry = entryAt(index);
   if (!info || !entry) return kInvalidArgument;
   *info = PClassInfo();
-  if (entry->isUnicode) return kResultFalse;
   std::memcpy(info->cid, entry->info8.cid, sizeof(TUID));
   info->cardinality = entry->info8.cardinality;
   std::memcpy(info->category, entry->info8.category, sizeof(info->category));
@@ -98,10 +68,6 @@ tresult PLUGIN_API CPluginFactory::getClassInfo(int32 index, PClassInfo* info) {
 tresult PLUGIN_API CPluginFactory::getClassInfo2(int32 index, PClassInfo2* info) {
   const PClassEntry* entry = entryAt(index);
   if (!info || !entry) return kInvalidArgument;
-  if (entry->isUnicode) {
-    *info = PClassInfo2();
-    return kResultFalse;
-  }
   *info = entry->info8;
   return kResultOk;
 }

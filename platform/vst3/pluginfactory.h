@@ -20,13 +20,8 @@ class CPluginFactory : public IPluginFactory3 {
   // Clears gPluginFactory when it points to this factory.
   virtual ~CPluginFactory();
 
-  // Each form returns false for a null info or create function. A class
-  // registered with PClassInfoW is offered through getClassInfoUnicode only.
-  bool registerClass(const PClassInfo* info, CreateFunction createFunc, void* context = nullptr);
+  // Returns false for a null info or create function.
   bool registerClass(const PClassInfo2* info, CreateFunction createFunc, void* context = nullptr);
-  bool registerClass(const PClassInfoW* info, CreateFunction createFunc, void* context = nullptr);
-  bool isClassRegistered(const FUID& cid) const;
-  void removeAllClasses();
 
   //--- FUnknown: FUnknown and IPluginFactory 1, 2 and 3.
   tresult PLUGIN_API queryInterface(const TUID queriedId, void** obj) SMTG_OVERRIDE;
@@ -56,7 +51,6 @@ class CPluginFactory : public IPluginFactory3 {
     PClassInfoW info16;
     CreateFunction createFunc = nullptr;
     void* context = nullptr;
-    bool isUnicode = false;
   };
 
   const PClassEntry* entryAt(int32 index) const;
