@@ -81,13 +81,6 @@ tresult PLUGIN_API SingleComponentEffect::activateBus(MediaType type, BusDirecti
   return kResultTrue;
 }
 
-tresult PLUGIN_API SingleComponentEffect::setActive(TBool /*state*/) { return kResultOk; }
-
-tresult SingleComponentEffect::getProcessorState(IBStream* /*state*/) { return kNotImplemented; }
-tresult SingleComponentEffect::setProcessorState(IBStream* /*state*/) { return kNotImplemented; }
-tresult SingleComponentEffect::getControllerState(IBStream* /*state*/) { return kNotImplemented; }
-tresult SingleComponentEffect::setControllerState(IBStream* /*state*/) { return kNotImplemented; }
-
 namespace {
 
 ParamValue BoundNormalized(ParamValue value) { return value < 0.0 ? 0.0 : value > 1.0 ? 1.0 : value; }
@@ -177,16 +170,6 @@ AudioBus* SingleComponentEffect::addAudioOutput(const TChar* name, SpeakerArrang
   return AddBus(audioOutputs, new AudioBus(name, busType, flags, arr));
 }
 
-EventBus* SingleComponentEffect::addEventInput(const TChar* name, int32 channels, BusType busType,
-                                               int32 flags) {
-  return AddBus(eventInputs, new EventBus(name, busType, flags, channels));
-}
-
-EventBus* SingleComponentEffect::addEventOutput(const TChar* name, int32 channels, BusType busType,
-                                                int32 flags) {
-  return AddBus(eventOutputs, new EventBus(name, busType, flags, channels));
-}
-
 tresult SingleComponentEffect::removeAudioBusses() {
   audioInputs.clear();
   audioOutputs.clear();
@@ -197,25 +180,6 @@ tresult SingleComponentEffect::removeEventBusses() {
   eventInputs.clear();
   eventOutputs.clear();
   return kResultOk;
-}
-
-tresult SingleComponentEffect::renameBus(MediaType type, BusDirection dir, int32 index,
-                                         const String128 newName) {
-  Bus* bus = getBus(type, dir, index);
-  if (!bus) return kInvalidArgument;
-  bus->setName(newName);
-  return kResultTrue;
-}
-
-tresult PLUGIN_API SingleComponentEffect::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
-                                                             SpeakerArrangement* outputs, int32 numOuts) {
-  if (numIns < 0 || numOuts < 0) return kInvalidArgument;
-  if (numIns > static_cast<int32>(audioInputs.size()) || numOuts > static_cast<int32>(audioOutputs.size()))
-    return kResultFalse;
-  if ((numIns > 0 && !inputs) || (numOuts > 0 && !outputs)) return kInvalidArgument;
-  for (int32 i = 0; i < numIns; ++i) FCast<AudioBus>(audioInputs[i].get())->setArrangement(inputs[i]);
-  for (int32 i = 0; i < numOuts; ++i) FCast<AudioBus>(audioOutputs[i].get())->setArrangement(outputs[i]);
-  return kResultTrue;
 }
 
 tresult PLUGIN_API SingleComponentEffect::getBusArrangement(BusDirection dir, int32 index,
@@ -230,17 +194,11 @@ tresult PLUGIN_API SingleComponentEffect::canProcessSampleSize(int32 symbolicSam
   return symbolicSampleSize == kSample32 || symbolicSampleSize == kSample64 ? kResultTrue : kResultFalse;
 }
 
-uint32 PLUGIN_API SingleComponentEffect::getLatencySamples() { return 0; }
-
 tresult PLUGIN_API SingleComponentEffect::setupProcessing(ProcessSetup& setup) {
   if (canProcessSampleSize(setup.symbolicSampleSize) != kResultTrue) return kResultFalse;
   processSetup = setup;
   return kResultOk;
 }
-
-tresult PLUGIN_API SingleComponentEffect::setProcessing(TBool /*state*/) { return kNotImplemented; }
-
-tresult PLUGIN_API SingleComponentEffect::process(ProcessData& /*data*/) { return kNotImplemented; }
 
 uint32 PLUGIN_API SingleComponentEffect::getTailSamples() { return kNoTail; }
 

@@ -15,8 +15,8 @@
 //   IEditController::setState  ->  setControllerState(IBStream*)
 //
 // The forwarding getState/setState are final, so that a subclass cannot
-// override both interfaces' calls by accident. All four default to
-// kNotImplemented; IEditController::setComponentState keeps its own name.
+// override both interfaces' calls by accident. All four stay pure here;
+// IEditController::setComponentState keeps its own name.
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
@@ -71,12 +71,6 @@ class SingleComponentEffect : public ControllerStateForwarder,
   tresult PLUGIN_API getBusInfo(MediaType type, BusDirection dir, int32 index, BusInfo& info) SMTG_OVERRIDE;
   tresult PLUGIN_API getRoutingInfo(RoutingInfo& inInfo, RoutingInfo& outInfo) SMTG_OVERRIDE;
   tresult PLUGIN_API activateBus(MediaType type, BusDirection dir, int32 index, TBool state) SMTG_OVERRIDE;
-  tresult PLUGIN_API setActive(TBool state) SMTG_OVERRIDE;
-
-  tresult getProcessorState(IBStream* state) SMTG_OVERRIDE;
-  tresult setProcessorState(IBStream* state) SMTG_OVERRIDE;
-  tresult getControllerState(IBStream* state) SMTG_OVERRIDE;
-  tresult setControllerState(IBStream* state) SMTG_OVERRIDE;
 
   //--- IEditController: the SDK's parameters index lists with a normalised
   // value and cast it to an integer, so values reach them bounded to [0, 1]
@@ -98,29 +92,16 @@ class SingleComponentEffect : public ControllerStateForwarder,
                           int32 flags = BusInfo::kDefaultActive);
   AudioBus* addAudioOutput(const TChar* name, SpeakerArrangement arr, BusType busType = kMain,
                            int32 flags = BusInfo::kDefaultActive);
-  EventBus* addEventInput(const TChar* name, int32 channels = 16, BusType busType = kMain,
-                          int32 flags = BusInfo::kDefaultActive);
-  EventBus* addEventOutput(const TChar* name, int32 channels = 16, BusType busType = kMain,
-                           int32 flags = BusInfo::kDefaultActive);
   tresult removeAudioBusses();
   tresult removeEventBusses();
-  tresult renameBus(MediaType type, BusDirection dir, int32 index, const String128 newName);
 
   //--- IAudioProcessor
-  // Sets the arrangement of the first numIns inputs and numOuts outputs; more
-  // arrangements than buses are refused. Subclasses that accept only some
-  // arrangements override this and call it for the ones they take.
-  tresult PLUGIN_API setBusArrangements(SpeakerArrangement* inputs, int32 numIns, SpeakerArrangement* outputs,
-                                        int32 numOuts) SMTG_OVERRIDE;
   tresult PLUGIN_API getBusArrangement(BusDirection dir, int32 index, SpeakerArrangement& arr) SMTG_OVERRIDE;
   // 32 and 64 bits.
   tresult PLUGIN_API canProcessSampleSize(int32 symbolicSampleSize) SMTG_OVERRIDE;
-  uint32 PLUGIN_API getLatencySamples() SMTG_OVERRIDE;
   // Stores the set-up in processSetup; a sample size that canProcessSampleSize
   // refuses is refused.
   tresult PLUGIN_API setupProcessing(ProcessSetup& setup) SMTG_OVERRIDE;
-  tresult PLUGIN_API setProcessing(TBool state) SMTG_OVERRIDE;
-  tresult PLUGIN_API process(ProcessData& data) SMTG_OVERRIDE;
   uint32 PLUGIN_API getTailSamples() SMTG_OVERRIDE;
 
   //--- FUnknown: the component, the processor, and every interface of the controller.
