@@ -56,11 +56,6 @@ void IParam::InitEnum(const char* name, int defaultVal, int nEnums, const char* 
   InitCommon(kTypeEnum, name, defaultVal, 0.0, nEnums > 1 ? nEnums - 1 : 0, 1.0, label, group);
 }
 
-void IParam::InitInt(const char* name, int defaultVal, int minVal, int maxVal, const char* label,
-                     const char* group) {
-  InitCommon(kTypeInt, name, defaultVal, minVal, maxVal, 1.0, label, group);
-}
-
 void IParam::InitDouble(const char* name, double defaultVal, double minVal, double maxVal, double step,
                         const char* label, const char* group, double shape) {
   InitCommon(kTypeDouble, name, defaultVal, minVal, maxVal, step, label, group);
@@ -103,10 +98,6 @@ double IParam::GetNonNormalized(double normalized) const {
   if (normalized > 1.0) normalized = 1.0;
   const double shaped = mShape == 1.0 ? normalized : std::pow(normalized, mShape);
   return Bound(mMin + shaped * (mMax - mMin));
-}
-
-void IParam::GetDisplayForHost(char* text, bool withDisplayText) const {
-  GetDisplayForHost(mValue, false, text, withDisplayText);
 }
 
 void IParam::GetDisplayForHost(double value, bool normalized, char* text, bool withDisplayText) const {

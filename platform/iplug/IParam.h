@@ -24,15 +24,12 @@ class IParam {
   void InitBool(const char* name, bool defaultVal, const char* label = "", const char* group = "");
   // Values 0 to nEnums - 1, step 1.
   void InitEnum(const char* name, int defaultVal, int nEnums, const char* label = "", const char* group = "");
-  void InitInt(const char* name, int defaultVal, int minVal, int maxVal, const char* label = "",
-               const char* group = "");
   // The step gives the number of decimals shown (0.1 -> one decimal).
   void InitDouble(const char* name, double defaultVal, double minVal, double maxVal, double step,
                   const char* label = "", const char* group = "", double shape = 1.0);
 
   // Shapes below 0.0001 would divide by almost nothing; they are raised to it.
   void SetShape(double shape);
-  void SetCanAutomate(bool canAutomate) { mCanAutomate = canAutomate; }
   bool GetCanAutomate() const { return mCanAutomate; }
 
   EParamType Type() const { return mType; }
@@ -43,7 +40,6 @@ class IParam {
   void SetNormalized(double normalized);
   double Value() const { return mValue; }
   bool Bool() const { return mValue >= 0.5; }
-  int Int() const { return static_cast<int>(mValue); }
   // Linear factor of a value in dB.
   double DBToAmp() const;
 
@@ -57,18 +53,15 @@ class IParam {
   double GetMax() const { return mMax; }
   double GetRange() const { return mMax - mMin; }
   double GetShape() const { return mShape; }
-  double GetStep() const { return mStep; }
   int GetPrecision() const { return mDisplayPrecision; }
 
-  // The current value as text: a list value's display text when it has one
-  // (and withDisplayText), else the number with the step's decimals. text
-  // holds at least kMaxParamLen characters.
-  void GetDisplayForHost(char* text, bool withDisplayText = true) const;
+  // A value as text: a list value's display text when it has one (and
+  // withDisplayText), else the number with the step's decimals. text holds
+  // at least kMaxParamLen characters.
   void GetDisplayForHost(double value, bool normalized, char* text, bool withDisplayText = true) const;
 
   const char* GetNameForHost() const { return mName.Get(); }
   const char* GetLabelForHost() const { return mLabel.Get(); }
-  const char* GetParamGroupForHost() const { return mParamGroup.Get(); }
 
   // Display texts for whole values (lists, switches).
   void SetDisplayText(int value, const char* text);
