@@ -17,7 +17,6 @@ class IRadioButtonsControlExt : public IRadioButtonsControl {
   bool Draw(IGraphics* pGraphics) override;
   // One bitmap per button, in button order (not owned); replaces the links.
   void SetLinkedControls(const WDL_PtrList<IBitmapControlExt>* pControls);
-  int NLinkedControls() const { return mLinkedControls.GetSize(); }
 
  protected:
   WDL_PtrList<IBitmapControlExt> mLinkedControls;

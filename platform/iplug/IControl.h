@@ -100,7 +100,6 @@ class IControl {
   }
   // A control that changes by itself is drawn on every pass.
   void SetRedraw(bool redraw) { mRedraw = redraw; }
-  void SetTextEntryLength(int length) { mTextEntryLength = length; }
   void SetTooltip(const char* tooltip) { mTooltip.Set(tooltip); }
 
   // Auxiliary parameters, best set up before the control is attached (one
@@ -121,7 +120,6 @@ class IControl {
   void SetNameDisplayControl(ITextControl* pControl);
   // Called on the editor's thread: a value that the plug-in pushed reaches the displays.
   void UpdateDisplaysFromPlug();
-  void SetTargetArea(const IRECT& rect) { mTargetRECT = rect; }
   // The normalised value that click resets return to.
   void SetDefaultValue(double value) { mDefaultValue.store(value); }
 

@@ -146,7 +146,6 @@ class IGraphics {
   void SetStrictDrawing(bool strict) { mStrict = strict; }
   // Mouse moves reach the controls (OnMouseOver, OnMouseOut) only while this is on.
   void HandleMouseOver(bool canHandle) { mHandleMouseOver = canHandle; }
-  bool GetHandleMouseOver() const { return mHandleMouseOver; }
 
   //--- Parameters.
   // Pushes a value into every control bound to paramIdx; any thread, under the plug-in lock.

@@ -61,14 +61,12 @@ class IGraphicsCocoa_vMurrel_vst3 {
 
   // The kit clears it when it closes the view; events then reach nothing.
   void SetGraphics(IGraphics* pGraphics) { mGraphics = pGraphics; }
-  IGraphics* GetGraphics() const { return mGraphics; }
   XWindowId GetWindow() const { return mWindow; }
   Display* GetDisplay() const { return mDisplay; }
 
   // Device pixels per editor pixel: 2 on a high-density display (a content
   // scale above 1.9), else 1.
   int PixelScale() const { return mScale > 1.9 ? 2 : 1; }
-  double GetScale() const { return mScale; }
   // The window takes the size of the new scale and is drawn anew.
   void SetScale(double scale);
 
@@ -82,7 +80,6 @@ class IGraphicsCocoa_vMurrel_vst3 {
   // True once the host destroyed its window (and ours inside it) while the
   // view was still open: nothing is drawn any more.
   bool IsWindowGone() const { return mWindowGone; }
-  bool IsResizing() const { return mIsResizing; }
 
   // The value prompt over pTextRect; a prompt that is already open is cancelled first.
   void CreateTextEntry(IControl* pControl, const IText* pText, const IRECT* pTextRect, const char* str,

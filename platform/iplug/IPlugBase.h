@@ -127,7 +127,6 @@ class IPlugBase {
 
   //--- Identity.
   const char* GetEffectName() const { return mEffectName; }
-  const char* GetProductName() const { return mProductName; }
   const char* GetMfrName() const { return mMfrName; }
   // decimal false: the vendor version word (0x50004); true: 5 * 10000 + 0 * 100 + 4.
   int GetEffectVersion(bool decimal) const;
@@ -136,13 +135,9 @@ class IPlugBase {
   int GetUniqueID() const { return mUniqueID; }
   int GetMfrID() const { return mMfrID; }
   int GetHost() const { return mHost; }
-  int GetHostVersion() const { return mHostVersion; }
   int GetAPI() const { return mAPI; }
   // Identifies the host by its name through the host table.
   void SetHost(const char* host, int version);
-  bool DoesMIDI() const { return mDoesMIDI; }
-  bool DoesStateChunks() const { return mStateChunks; }
-  bool IsInst() const { return mIsInst; }
 
   //--- Parameters and editor.
   IParam* GetParam(int idx) { return mParams.Get(idx); }
@@ -286,7 +281,6 @@ class IPlugBase {
     return mAttachKept;
   }
   void SetBypassed(bool bypassed) { mIsBypassed = bypassed; }
-  void SetCurrentPresetIdx(int idx) { mCurrentPresetIdx = idx; }
   // For a plug-in that reads its outputs only after FetchOutputContents (the
   // output copies of PlugIO::GetPlugIOBuffers do) and marks every output it
   // writes otherwise: a 32-bit host's output samples are then converted only

@@ -18,7 +18,6 @@ class WDL_String {
   }
 
   const char* Get() const { return mBuf.GetSize() > 0 ? mBuf.Get() : ""; }
-  char* GetWritable() { return mBuf.GetSize() > 0 ? mBuf.Get() : nullptr; }
   int GetLength() const { return static_cast<int>(std::strlen(Get())); }
 
   // Copies at most maxLength characters of text (all of it when maxLength <= 0).
