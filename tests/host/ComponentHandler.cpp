@@ -7,10 +7,7 @@ using namespace Steinberg::Vst;
 
 namespace cvmtest {
 
-RecordingContextMenu::RecordingContextMenu(const ParamID* paramId)
-    : mHasParamId(paramId != nullptr), mParamId(paramId ? *paramId : 0) {
-  FUNKNOWN_CTOR;
-}
+RecordingContextMenu::RecordingContextMenu() { FUNKNOWN_CTOR; }
 
 RecordingContextMenu::~RecordingContextMenu() {
   for (Entry& entry : mEntries)
@@ -122,7 +119,7 @@ tresult PLUGIN_API RecordingComponentHandler::finishGroupEdit() { return Record(
 
 IContextMenu* PLUGIN_API RecordingComponentHandler::createContextMenu(IPlugView* /*plugView*/,
                                                                       const ParamID* paramId) {
-  auto* menu = new RecordingContextMenu(paramId);
+  auto* menu = new RecordingContextMenu();
   std::lock_guard<std::mutex> lock(mMutex);
   mEvents.push_back({Call::kCreateContextMenu, paramId ? *paramId : 0, 0, paramId ? 1 : 0});
   menu->addRef();  // the handler's own, so that tests can look at it after the plug-in released it
@@ -161,7 +158,7 @@ namespace {
 
 class ActingMenu : public RecordingContextMenu {
  public:
-  ActingMenu(const ParamID* id, std::function<void()> onPopup) : RecordingContextMenu(id), mOnPopup(std::move(onPopup)) {}
+  explicit ActingMenu(std::function<void()> onPopup) : mOnPopup(std::move(onPopup)) {}
   tresult PLUGIN_API popup(UCoord x, UCoord y) override {
     mOnPopup();
     return RecordingContextMenu::popup(x, y);
@@ -175,7 +172,7 @@ class ActingMenu : public RecordingContextMenu {
 
 IContextMenu* PLUGIN_API ActingComponentHandler::createContextMenu(IPlugView* plugView, const ParamID* paramId) {
   if (IContextMenu* recorded = RecordingComponentHandler::createContextMenu(plugView, paramId)) recorded->release();
-  return new ActingMenu(paramId, [this] { ActIfIn(In::kMenuPopup); });
+  return new ActingMenu([this] { ActIfIn(In::kMenuPopup); });
 }
 
 void ActingComponentHandler::ActIfIn(In in) {

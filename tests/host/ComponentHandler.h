@@ -22,11 +22,9 @@ class RecordingContextMenu : public Steinberg::Vst::IContextMenu {
     Steinberg::Vst::IContextMenuTarget* target;  // held with a reference
   };
 
-  explicit RecordingContextMenu(const Steinberg::Vst::ParamID* paramId);
+  RecordingContextMenu();
   virtual ~RecordingContextMenu();
 
-  bool HasParamId() const { return mHasParamId; }
-  Steinberg::Vst::ParamID ParamId() const { return mParamId; }
   const std::vector<Entry>& Entries() const { return mEntries; }
   int PopupCount() const { return mPopupCount; }
   // Where the last popup asked the menu to open, in the view's coordinates.
@@ -48,8 +46,6 @@ class RecordingContextMenu : public Steinberg::Vst::IContextMenu {
   DECLARE_FUNKNOWN_METHODS
 
  private:
-  bool mHasParamId;
-  Steinberg::Vst::ParamID mParamId;
   std::vector<Entry> mEntries;
   int mPopupCount = 0;
   Steinberg::UCoord mPopupX = 0, mPopupY = 0;

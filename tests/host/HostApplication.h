@@ -18,11 +18,6 @@ class TestHostApplication : public Steinberg::Vst::IHostApplication,
   explicit TestHostApplication(const std::string& name = "CV Murrel Test Host");
   virtual ~TestHostApplication() = default;
 
-  void SetName(const std::string& name) { mName = name; }
-  // Interfaces that isPlugInterfaceSupported answers kResultTrue for; by
-  // default the component, processor, controller and their usual companions.
-  void SetSupportedInterfaces(const std::vector<Steinberg::FUID>& iids) { mSupported = iids; }
-
   //--- IHostApplication
   Steinberg::tresult PLUGIN_API getName(Steinberg::Vst::String128 name) SMTG_OVERRIDE;
   // Makes IMessage and IAttributeList objects.
@@ -36,6 +31,8 @@ class TestHostApplication : public Steinberg::Vst::IHostApplication,
 
  private:
   std::string mName;
+  // What isPlugInterfaceSupported answers kResultTrue for: the component,
+  // processor, controller and their usual companions.
   std::vector<Steinberg::FUID> mSupported;
 };
 

@@ -61,7 +61,6 @@ class ProcessBlock {
   void RouteOutputToInput(int outputChannel, int inputChannel);
 
   ParameterChanges& InputChanges() { return mInputChanges; }
-  ParameterChanges& OutputChanges() { return mOutputChanges; }
   // The transport; handed to the plug-in only after UseContext(true).
   Steinberg::Vst::ProcessContext& Context() { return mContext; }
   void UseContext(bool use) { mUseContext = use; }
