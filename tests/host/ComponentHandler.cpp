@@ -14,12 +14,6 @@ RecordingContextMenu::~RecordingContextMenu() {
     if (entry.target) entry.target->release();
 }
 
-tresult RecordingContextMenu::Execute(int32 tag) {
-  for (Entry& entry : mEntries)
-    if (entry.item.tag == tag && entry.target) return entry.target->executeMenuItem(tag);
-  return kResultFalse;
-}
-
 int32 PLUGIN_API RecordingContextMenu::getItemCount() { return static_cast<int32>(mEntries.size()); }
 
 tresult PLUGIN_API RecordingContextMenu::getItem(int32 index, Item& item, IContextMenuTarget** target) {

@@ -30,8 +30,6 @@ class RecordingContextMenu : public Steinberg::Vst::IContextMenu {
   // Where the last popup asked the menu to open, in the view's coordinates.
   Steinberg::UCoord PopupX() const { return mPopupX; }
   Steinberg::UCoord PopupY() const { return mPopupY; }
-  // Runs the target of the item with this tag; kResultFalse when there is none.
-  Steinberg::tresult Execute(Steinberg::int32 tag);
 
   //--- IContextMenu
   Steinberg::int32 PLUGIN_API getItemCount() SMTG_OVERRIDE;
