@@ -25,7 +25,6 @@ class RecordingContextMenu : public Steinberg::Vst::IContextMenu {
   RecordingContextMenu();
   virtual ~RecordingContextMenu();
 
-  const std::vector<Entry>& Entries() const { return mEntries; }
   int PopupCount() const { return mPopupCount; }
   // Where the last popup asked the menu to open, in the view's coordinates.
   Steinberg::UCoord PopupX() const { return mPopupX; }
