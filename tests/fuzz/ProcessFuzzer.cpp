@@ -1,0 +1,198 @@
+// The input decoded into a host's legal calls on one fresh plug-in: set-up
+// with odd rates and sizes, bus arrangements, activation, processing, and
+// blocks of any legal size with null, missing or aliased channels, any
+// parameter changes and any transport. Finite input gives finite output in
+// every channel the plug-in owns.
+
+#include <memory>
+
+#include "pluginterfaces/vst/vstspeaker.h"
+#include "tests/fuzz/FuzzHost.h"
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace {
+
+struct HostState {
+  bool setUp = false;
+  bool active = false;
+  int32 maxBlock = 0;
+  SymbolicSampleSizes sampleSize = kSample32;
+  int inChannels = 2, outChannels = 2;  // the arrangement in force
+};
+
+SpeakerArrangement AnyArrangement(FuzzedDataProvider& in) {
+  switch (in.ConsumeIntegralInRange(0, 3)) {
+    case 0:
+      return SpeakerArr::kMono;
+    case 1:
+      return SpeakerArr::kStereo;
+    case 2:
+      return SpeakerArr::kEmpty;
+    default:
+      return in.ConsumeIntegral<SpeakerArrangement>();
+  }
+}
+
+void SetUp(FuzzedDataProvider& in, cvmtest::PluginInstance& plug, HostState& host) {
+  const double rates[] = {44100.0, 48000.0, 1.0, 0.001, 7.5, 1e6, 1e300, 4.9e-324, 22050.5};
+  const double rate = rates[in.ConsumeIntegralInRange<size_t>(0, sizeof(rates) / sizeof(rates[0]) - 1)];
+  const int32 maxBlock = in.ConsumeBool() ? in.ConsumeIntegralInRange<int32>(0, 8) : in.ConsumeIntegralInRange<int32>(0, 4096);
+  const SymbolicSampleSizes size = in.ConsumeBool() ? kSample32 : kSample64;
+  const int32 mode = in.ConsumeIntegralInRange<int32>(kRealtime, kOffline);
+  CVM_FUZZ_TRACE("setupProcessing %.17g %d %d %d\n", rate, maxBlock, size, mode);
+  if (plug.SetupProcessing(rate, maxBlock, size, mode) == kResultOk) {
+    host.setUp = true;
+    host.maxBlock = maxBlock;
+    host.sampleSize = size;
+  }
+}
+
+void Arrange(FuzzedDataProvider& in, cvmtest::PluginInstance& plug, HostState& host) {
+  SpeakerArrangement input = AnyArrangement(in), output = AnyArrangement(in);
+  const bool two = in.ConsumeIntegralInRange(0, 7) == 0;
+  SpeakerArrangement inputs[2] = {input, SpeakerArr::kStereo};
+  CVM_FUZZ_TRACE("setBusArrangements %llx %d %llx\n", (unsigned long long)input, two ? 2 : 1, (unsigned long long)output);
+  if (plug.Processor()->setBusArrangements(inputs, two ? 2 : 1, &output, 1) == kResultTrue) {
+    host.inChannels = SpeakerArr::getChannelCount(input);
+    host.outChannels = SpeakerArr::getChannelCount(output);
+  }
+}
+
+void Process(FuzzedDataProvider& in, cvmtest::PluginInstance& plug, const HostState& host) {
+  const int32 frames = in.ConsumeIntegralInRange<int32>(0, host.maxBlock);
+  const bool matching = in.ConsumeBool();
+  const int32 inCount = matching ? host.inChannels : in.ConsumeIntegralInRange<int32>(0, 3);
+  const int32 outCount = matching ? host.outChannels : in.ConsumeIntegralInRange<int32>(0, 3);
+  cvmtest::ProcessBlock block(host.sampleSize, inCount, outCount, frames);
+  block.FillInputsWithNoise(1.0, in.ConsumeIntegral<unsigned>());
+  // What the plug-in does not write stays NaN, and is caught below.
+  for (int c = 0; c < outCount; ++c) block.FillOutput(c, std::nan(""));
+  bool nullOutputs = false, nullInputs = false;
+  std::vector<bool> nullOutput(outCount, false);
+  const int shape = in.ConsumeIntegralInRange(0, 7);
+  CVM_FUZZ_TRACE("  shape %d\n", shape);
+  switch (shape) {
+    case 0: {
+      const bool inputs = in.ConsumeBool();
+      nullInputs = inputs;
+      nullOutputs = in.ConsumeBool();
+      CVM_FUZZ_TRACE("  null arrays %d %d\n", inputs, nullOutputs);
+      block.SetNullChannelArrays(inputs, nullOutputs);
+      break;
+    }
+    case 1: {
+      const bool input = in.ConsumeBool();
+      const int channel = in.ConsumeIntegralInRange(0, 2);
+      CVM_FUZZ_TRACE("  null %s channel %d\n", input ? "input" : "output", channel);
+      if (input && channel < inCount) {
+        block.SetNullChannel(kInput, channel);
+        nullInputs = true;
+      }
+      if (!input && channel < outCount) {
+        block.SetNullChannel(kOutput, channel);
+        nullOutput[channel] = true;
+      }
+      break;
+    }
+    case 2:
+      if (frames == 0) block.SetNoBuses();
+      break;
+    case 3: {
+      const int o = in.ConsumeIntegralInRange(0, 2), i = in.ConsumeIntegralInRange(0, 2);
+      CVM_FUZZ_TRACE("  output %d on input %d\n", o, i);
+      if (o < outCount && i < inCount) block.RouteOutputToInput(o, i);
+      break;
+    }
+    default:
+      break;
+  }
+  const int queues = in.ConsumeIntegralInRange(0, 3);
+  for (int q = 0; q < queues; ++q) {
+    const ParamID id = cvmfuzz::AnyParamId(in);
+    const int points = in.ConsumeIntegralInRange(0, 4);
+    for (int p = 0; p < points; ++p) {
+      const int32 offset = in.ConsumeBool() ? in.ConsumeIntegralInRange<int32>(0, frames) : in.ConsumeIntegral<int32>();
+      const double value = in.ConsumeBool() ? in.ConsumeProbability<double>() : cvmfuzz::AnyDouble(in);
+      CVM_FUZZ_TRACE("  change %u %d %.17g\n", id, offset, value);
+      block.InputChanges().Add(id, offset, value);
+    }
+  }
+  if (in.ConsumeBool()) {
+    ProcessContext& context = block.Context();
+    context.state = in.ConsumeIntegral<uint32>();
+    context.sampleRate = cvmfuzz::AnyDouble(in);
+    context.projectTimeSamples = in.ConsumeIntegral<int64>();
+    context.systemTime = in.ConsumeIntegral<int64>();
+    context.continousTimeSamples = in.ConsumeIntegral<int64>();
+    context.projectTimeMusic = cvmfuzz::AnyDouble(in);
+    context.barPositionMusic = cvmfuzz::AnyDouble(in);
+    context.cycleStartMusic = cvmfuzz::AnyDouble(in);
+    context.cycleEndMusic = cvmfuzz::AnyDouble(in);
+    context.tempo = cvmfuzz::AnyDouble(in);
+    context.timeSigNumerator = in.ConsumeIntegral<int32>();
+    context.timeSigDenominator = in.ConsumeIntegral<int32>();
+    context.samplesToNextClock = in.ConsumeIntegral<int32>();
+    block.UseContext(true);
+  }
+  CVM_FUZZ_TRACE("process %d frames, %d in, %d out, context %d\n", frames, inCount, outCount, block.Data().processContext != nullptr);
+  // The inputs as the host gave them: an output may share an input's buffer.
+  std::vector<std::vector<double>> given(inCount);
+  for (int c = 0; c < inCount; ++c)
+    for (int i = 0; i < frames; ++i) given[c].push_back(block.Input(c, i));
+  const bool noBuses = block.Data().numInputs == 0 && block.Data().numOutputs == 0;
+  CVM_FUZZ_CHECK(plug.Process(block) == kResultOk);
+  // Every output channel of the arrangement that the block brings is written.
+  // A channel 1 is processed only when both its input and output are there,
+  // else its output keeps what it held; without output 0 no output is
+  // written. Only a block that brings the arrangement is checked.
+  if (!matching || noBuses || nullOutputs || nullInputs || (outCount > 0 && nullOutput[0])) return;
+  const bool bypassed = plug.Controller()->getParamNormalized(cvmfuzz::kBypassId) >= 0.5;
+  const int owned = outCount < host.outChannels ? outCount : host.outChannels;
+  for (int c = 0; c < owned; ++c) {
+    if (nullOutput[c]) continue;
+    for (int i = 0; i < frames; ++i) {
+      const double y = block.Output(c, i);
+      if (!std::isfinite(y)) CVM_FUZZ_TRACE("output %d %d is %g\n", c, i, y);
+      CVM_FUZZ_CHECK(std::isfinite(y));
+      CVM_FUZZ_CHECK(std::fabs(y) <= 1000.001);
+      // Bypassed, the input passes through unchanged.
+      if (bypassed && c < inCount) CVM_FUZZ_CHECK(y == given[c][i]);
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  auto plug = std::make_unique<cvmtest::PluginInstance>(cvmfuzz::Module());
+  CVM_FUZZ_CHECK(plug->IsCreated() && plug->Initialize() == kResultOk);
+  FuzzedDataProvider in(data, size);
+  HostState host;
+  for (int calls = 0; calls < 16 && in.remaining_bytes() > 0; ++calls) {
+    switch (in.ConsumeIntegralInRange(0, 5)) {
+      case 0:
+        if (!host.active) SetUp(in, *plug, host);
+        break;
+      case 1:
+        if (!host.active) Arrange(in, *plug, host);
+        break;
+      case 2: {
+        const bool on = in.ConsumeBool();
+        plug->ActivateMainBuses(on);
+        CVM_FUZZ_TRACE("buses and setActive %d\n", on && host.setUp);
+        if (plug->SetActive(on && host.setUp) == kResultOk) host.active = on && host.setUp;
+        break;
+      }
+      case 3:
+        CVM_FUZZ_TRACE("setProcessing\n");
+        plug->SetProcessing(in.ConsumeBool());
+        break;
+      default:
+        if (host.active) Process(in, *plug, host);
+        break;
+    }
+  }
+  return 0;
+}
