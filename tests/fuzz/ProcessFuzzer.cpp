@@ -38,7 +38,9 @@ SpeakerArrangement AnyArrangement(FuzzedDataProvider& in) {
 void SetUp(FuzzedDataProvider& in, cvmtest::PluginInstance& plug, HostState& host) {
   const double rates[] = {44100.0, 48000.0, 1.0, 0.001, 7.5, 1e6, 1e300, 4.9e-324, 22050.5};
   const double rate = rates[in.ConsumeIntegralInRange<size_t>(0, sizeof(rates) / sizeof(rates[0]) - 1)];
-  const int32 maxBlock = in.ConsumeBool() ? in.ConsumeIntegralInRange<int32>(0, 8) : in.ConsumeIntegralInRange<int32>(0, 4096);
+  const int32 blocks[] = {0, -1, INT32_MIN, 1, 2, 3, 7, 64, 511, 4096};
+  const int32 maxBlock = in.ConsumeBool() ? blocks[in.ConsumeIntegralInRange<size_t>(0, 9)]
+                                          : in.ConsumeIntegralInRange<int32>(0, 4096);
   const SymbolicSampleSizes size = in.ConsumeBool() ? kSample32 : kSample64;
   const int32 mode = in.ConsumeIntegralInRange<int32>(kRealtime, kOffline);
   CVM_FUZZ_TRACE("setupProcessing %.17g %d %d %d\n", rate, maxBlock, size, mode);
@@ -61,7 +63,7 @@ void Arrange(FuzzedDataProvider& in, cvmtest::PluginInstance& plug, HostState& h
 }
 
 void Process(FuzzedDataProvider& in, cvmtest::PluginInstance& plug, const HostState& host) {
-  const int32 frames = in.ConsumeIntegralInRange<int32>(0, host.maxBlock);
+  const int32 frames = host.maxBlock > 0 ? in.ConsumeIntegralInRange<int32>(0, host.maxBlock) : 0;
   const bool matching = in.ConsumeBool();
   const int32 inCount = matching ? host.inChannels : in.ConsumeIntegralInRange<int32>(0, 3);
   const int32 outCount = matching ? host.outChannels : in.ConsumeIntegralInRange<int32>(0, 3);
@@ -171,7 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider in(data, size);
   HostState host;
   for (int calls = 0; calls < 16 && in.remaining_bytes() > 0; ++calls) {
-    switch (in.ConsumeIntegralInRange(0, 5)) {
+    switch (in.ConsumeIntegralInRange(0, 7)) {
       case 0:
         if (!host.active) SetUp(in, *plug, host);
         break;
@@ -189,6 +191,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CVM_FUZZ_TRACE("setProcessing\n");
         plug->SetProcessing(in.ConsumeBool());
         break;
+      case 4: {
+        // The controller's edits and a loaded state between blocks.
+        const ParamID id = cvmfuzz::AnyParamId(in);
+        const double value = in.ConsumeBool() ? in.ConsumeProbability<double>() : cvmfuzz::AnyDouble(in);
+        CVM_FUZZ_TRACE("setParamNormalized %u %.17g\n", id, value);
+        plug->Controller()->setParamNormalized(id, value);
+        break;
+      }
+      case 5: {
+        const double value = cvmfuzz::AnyDouble(in);
+        const int32 flag = in.ConsumeIntegral<int32>();
+        cvmtest::PluginInstance::Bytes bytes(12);
+        __builtin_memcpy(bytes.data(), &value, 8);
+        __builtin_memcpy(bytes.data() + 8, &flag, 4);
+        CVM_FUZZ_TRACE("setState %.17g %d\n", value, flag);
+        plug->SetControllerState(bytes);
+        break;
+      }
       default:
         if (host.active) Process(in, *plug, host);
         break;
