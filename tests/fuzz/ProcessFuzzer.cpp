@@ -2,9 +2,12 @@
 // with odd rates and sizes, bus arrangements, activation, processing, and
 // blocks of any legal size with null, missing or aliased channels, any
 // parameter changes and any transport. Finite input gives finite output in
-// every channel the plug-in owns.
+// every channel the plug-in owns, the samples a twin plug-in gives for the
+// same calls with plain buffers.
 
 #include <memory>
+#include <tuple>
+#include <vector>
 
 #include "pluginterfaces/vst/vstspeaker.h"
 #include "tests/fuzz/FuzzHost.h"
@@ -35,7 +38,8 @@ SpeakerArrangement AnyArrangement(FuzzedDataProvider& in) {
   }
 }
 
-void SetUp(FuzzedDataProvider& in, cvmtest::PluginInstance& plug, HostState& host) {
+void SetUp(FuzzedDataProvider& in, cvmtest::PluginInstance& plug, cvmtest::PluginInstance& twin,
+           HostState& host) {
   const double rates[] = {44100.0, 48000.0, 1.0, 0.001, 7.5, 1e6, 1e300, 4.9e-324, 22050.5};
   const double rate = rates[in.ConsumeIntegralInRange<size_t>(0, sizeof(rates) / sizeof(rates[0]) - 1)];
   const int32 blocks[] = {0, -1, INT32_MIN, 1, 2, 3, 7, 64, 511, 4096};
@@ -44,31 +48,53 @@ void SetUp(FuzzedDataProvider& in, cvmtest::PluginInstance& plug, HostState& hos
   const SymbolicSampleSizes size = in.ConsumeBool() ? kSample32 : kSample64;
   const int32 mode = in.ConsumeIntegralInRange<int32>(kRealtime, kOffline);
   CVM_FUZZ_TRACE("setupProcessing %.17g %d %d %d\n", rate, maxBlock, size, mode);
+  const tresult twinResult = twin.SetupProcessing(rate, maxBlock, size, mode);
   if (plug.SetupProcessing(rate, maxBlock, size, mode) == kResultOk) {
+    CVM_FUZZ_CHECK(twinResult == kResultOk);
     host.setUp = true;
     host.maxBlock = maxBlock;
     host.sampleSize = size;
   }
 }
 
-void Arrange(FuzzedDataProvider& in, cvmtest::PluginInstance& plug, HostState& host) {
+void Arrange(FuzzedDataProvider& in, cvmtest::PluginInstance& plug, cvmtest::PluginInstance& twin,
+             HostState& host) {
   SpeakerArrangement input = AnyArrangement(in), output = AnyArrangement(in);
   const bool two = in.ConsumeIntegralInRange(0, 7) == 0;
   SpeakerArrangement inputs[2] = {input, SpeakerArr::kStereo};
   CVM_FUZZ_TRACE("setBusArrangements %llx %d %llx\n", (unsigned long long)input, two ? 2 : 1, (unsigned long long)output);
+  twin.Processor()->setBusArrangements(inputs, two ? 2 : 1, &output, 1);
   if (plug.Processor()->setBusArrangements(inputs, two ? 2 : 1, &output, 1) == kResultTrue) {
     host.inChannels = SpeakerArr::getChannelCount(input);
     host.outChannels = SpeakerArr::getChannelCount(output);
   }
 }
 
-void Process(FuzzedDataProvider& in, cvmtest::PluginInstance& plug, const HostState& host) {
+// The same block in the plain shape (own buffers for every channel), for
+// the twin that gets the same calls.
+void ProcessPlain(cvmtest::PluginInstance& twin, const HostState& host, cvmtest::ProcessBlock& block,
+                  unsigned seed, const std::vector<std::tuple<ParamID, int32, double>>& changes,
+                  std::vector<std::vector<double>>* outputs) {
+  cvmtest::ProcessBlock plain(host.sampleSize, block.InputChannels(), block.OutputChannels(), block.Frames());
+  plain.FillInputsWithNoise(1.0, seed);
+  for (const auto& change : changes) plain.InputChanges().Add(std::get<0>(change), std::get<1>(change), std::get<2>(change));
+  if (block.Data().processContext) {
+    plain.Context() = *block.Data().processContext;
+    plain.UseContext(true);
+  }
+  CVM_FUZZ_CHECK(twin.Process(plain) == kResultOk);
+  for (int c = 0; c < plain.OutputChannels(); ++c) outputs->push_back(plain.OutputChannel(c));
+}
+
+void Process(FuzzedDataProvider& in, cvmtest::PluginInstance& plug, cvmtest::PluginInstance& twin,
+             const HostState& host, bool& lockstep) {
   const int32 frames = host.maxBlock > 0 ? in.ConsumeIntegralInRange<int32>(0, host.maxBlock) : 0;
   const bool matching = in.ConsumeBool();
   const int32 inCount = matching ? host.inChannels : in.ConsumeIntegralInRange<int32>(0, 3);
   const int32 outCount = matching ? host.outChannels : in.ConsumeIntegralInRange<int32>(0, 3);
   cvmtest::ProcessBlock block(host.sampleSize, inCount, outCount, frames);
-  block.FillInputsWithNoise(1.0, in.ConsumeIntegral<unsigned>());
+  const unsigned seed = in.ConsumeIntegral<unsigned>();
+  block.FillInputsWithNoise(1.0, seed);
   // What the plug-in does not write stays NaN, and is caught below.
   for (int c = 0; c < outCount; ++c) block.FillOutput(c, std::nan(""));
   bool nullOutputs = false, nullInputs = false;
@@ -110,6 +136,10 @@ void Process(FuzzedDataProvider& in, cvmtest::PluginInstance& plug, const HostSt
     default:
       break;
   }
+  // Null channels and missing buses leave the fade waiting, so the twin's
+  // plain blocks part from this plug-in's from then on.
+  lockstep = lockstep && matching && shape >= 3;
+  std::vector<std::tuple<ParamID, int32, double>> changes;
   const int queues = in.ConsumeIntegralInRange(0, 3);
   for (int q = 0; q < queues; ++q) {
     const ParamID id = cvmfuzz::AnyParamId(in);
@@ -119,6 +149,7 @@ void Process(FuzzedDataProvider& in, cvmtest::PluginInstance& plug, const HostSt
       const double value = in.ConsumeBool() ? in.ConsumeProbability<double>() : cvmfuzz::AnyDouble(in);
       CVM_FUZZ_TRACE("  change %u %d %.17g\n", id, offset, value);
       block.InputChanges().Add(id, offset, value);
+      changes.emplace_back(id, offset, value);
     }
   }
   if (in.ConsumeBool()) {
@@ -145,6 +176,8 @@ void Process(FuzzedDataProvider& in, cvmtest::PluginInstance& plug, const HostSt
     for (int i = 0; i < frames; ++i) given[c].push_back(block.Input(c, i));
   const bool noBuses = block.Data().numInputs == 0 && block.Data().numOutputs == 0;
   CVM_FUZZ_CHECK(plug.Process(block) == kResultOk);
+  std::vector<std::vector<double>> plainOutputs;
+  ProcessPlain(twin, host, block, seed, changes, &plainOutputs);
   // Every output channel of the arrangement that the block brings is written.
   // A channel 1 is processed only when both its input and output are there,
   // else its output keeps what it held; without output 0 no output is
@@ -161,6 +194,10 @@ void Process(FuzzedDataProvider& in, cvmtest::PluginInstance& plug, const HostSt
       CVM_FUZZ_CHECK(std::fabs(y) <= 1000.001);
       // Bypassed, the input passes through unchanged.
       if (bypassed && c < inCount) CVM_FUZZ_CHECK(y == given[c][i]);
+      // Outputs on the inputs' buffers give the samples of separate ones.
+      if (lockstep && y != plainOutputs[c][i])
+        CVM_FUZZ_TRACE("output %d %d is %.17g, plain %.17g\n", c, i, y, plainOutputs[c][i]);
+      if (lockstep) CVM_FUZZ_CHECK(y == plainOutputs[c][i]);
     }
   }
 }
@@ -169,34 +206,40 @@ void Process(FuzzedDataProvider& in, cvmtest::PluginInstance& plug, const HostSt
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto plug = std::make_unique<cvmtest::PluginInstance>(cvmfuzz::Module());
+  auto twin = std::make_unique<cvmtest::PluginInstance>(cvmfuzz::Module());
   CVM_FUZZ_CHECK(plug->IsCreated() && plug->Initialize() == kResultOk);
+  CVM_FUZZ_CHECK(twin->IsCreated() && twin->Initialize() == kResultOk);
+  bool lockstep = true;
   FuzzedDataProvider in(data, size);
   HostState host;
   for (int calls = 0; calls < 16 && in.remaining_bytes() > 0; ++calls) {
     switch (in.ConsumeIntegralInRange(0, 7)) {
       case 0:
-        if (!host.active) SetUp(in, *plug, host);
+        if (!host.active) SetUp(in, *plug, *twin, host);
         break;
       case 1:
-        if (!host.active) Arrange(in, *plug, host);
+        if (!host.active) Arrange(in, *plug, *twin, host);
         break;
       case 2: {
         const bool on = in.ConsumeBool();
-        plug->ActivateMainBuses(on);
         CVM_FUZZ_TRACE("buses and setActive %d\n", on && host.setUp);
+        for (cvmtest::PluginInstance* p : {plug.get(), twin.get()}) p->ActivateMainBuses(on);
+        twin->SetActive(on && host.setUp);
         if (plug->SetActive(on && host.setUp) == kResultOk) host.active = on && host.setUp;
         break;
       }
-      case 3:
+      case 3: {
         CVM_FUZZ_TRACE("setProcessing\n");
-        plug->SetProcessing(in.ConsumeBool());
+        const bool on = in.ConsumeBool();
+        for (cvmtest::PluginInstance* p : {plug.get(), twin.get()}) p->SetProcessing(on);
         break;
+      }
       case 4: {
         // The controller's edits and a loaded state between blocks.
         const ParamID id = cvmfuzz::AnyParamId(in);
         const double value = in.ConsumeBool() ? in.ConsumeProbability<double>() : cvmfuzz::AnyDouble(in);
         CVM_FUZZ_TRACE("setParamNormalized %u %.17g\n", id, value);
-        plug->Controller()->setParamNormalized(id, value);
+        for (cvmtest::PluginInstance* p : {plug.get(), twin.get()}) p->Controller()->setParamNormalized(id, value);
         break;
       }
       case 5: {
@@ -206,11 +249,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         __builtin_memcpy(bytes.data(), &value, 8);
         __builtin_memcpy(bytes.data() + 8, &flag, 4);
         CVM_FUZZ_TRACE("setState %.17g %d\n", value, flag);
-        plug->SetControllerState(bytes);
+        for (cvmtest::PluginInstance* p : {plug.get(), twin.get()}) p->SetControllerState(bytes);
         break;
       }
       default:
-        if (host.active) Process(in, *plug, host);
+        if (host.active) Process(in, *plug, *twin, host, lockstep);
         break;
     }
   }
