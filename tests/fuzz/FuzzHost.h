@@ -11,12 +11,13 @@
 
 #include "tests/host/PluginInstance.h"
 #include "tests/host/PluginModule.h"
+#include "tests/support/PluginNumbers.h"
 
 namespace cvmfuzz {
 
-constexpr Steinberg::Vst::ParamID kGainId = 0;
-constexpr Steinberg::Vst::ParamID kBypassId = 0x62706173;  // 'bpas'
-constexpr Steinberg::Vst::ParamID kPresetId = 0x70727374;  // 'prst'
+using cvmtest::kBypassId;
+using cvmtest::kGainId;
+using cvmtest::kPresetId;
 
 inline cvmtest::PluginModule& Module() {
   static cvmtest::PluginModule* module = [] {

@@ -24,33 +24,36 @@ uint32_t ReadBigEndian(const uint8_t* p) {
   return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
 }
 
-void FixChecksums(std::vector<uint8_t>& file) {
-  size_t at = 8;
-  while (at + 12 <= file.size()) {
+// Calls chunk(type, data, length) for each whole chunk after the signature.
+template <class Chunk>
+void ForEachChunk(std::vector<uint8_t>& file, Chunk&& chunk) {
+  for (size_t at = 8; at + 12 <= file.size();) {
     const uint64_t length = ReadBigEndian(&file[at]);
     if (at + 12 + length > file.size()) return;
-    const uint32_t crc = static_cast<uint32_t>(crc32(0, &file[at + 4], static_cast<uInt>(length + 4)));
-    uint8_t* out = &file[at + 8 + length];
+    chunk(&file[at + 4], &file[at + 8], static_cast<size_t>(length));
+    at += 12 + length;
+  }
+}
+
+void FixChecksums(std::vector<uint8_t>& file) {
+  ForEachChunk(file, [](uint8_t* type, uint8_t* data, size_t length) {
+    const uint32_t crc = static_cast<uint32_t>(crc32(0, type, static_cast<uInt>(length + 4)));
+    uint8_t* out = data + length;
     out[0] = static_cast<uint8_t>(crc >> 24);
     out[1] = static_cast<uint8_t>(crc >> 16);
     out[2] = static_cast<uint8_t>(crc >> 8);
     out[3] = static_cast<uint8_t>(crc);
-    at += 12 + length;
-  }
+  });
 }
 
 // Whether zlib inflates the image data chunks, joined, to their end.
 // libdeflate takes some streams that zlib refuses (a repeat of code lengths
 // running past their end, for one), as its documentation says.
-bool ZlibInflates(const std::vector<uint8_t>& file, size_t inflatedSize) {
+bool ZlibInflates(std::vector<uint8_t>& file, size_t inflatedSize) {
   std::vector<uint8_t> stream;
-  for (size_t at = 8; at + 12 <= file.size();) {
-    const uint64_t length = ReadBigEndian(&file[at]);
-    if (at + 12 + length > file.size()) break;
-    if (std::memcmp(&file[at + 4], "IDAT", 4) == 0)
-      stream.insert(stream.end(), file.begin() + at + 8, file.begin() + at + 8 + length);
-    at += 12 + length;
-  }
+  ForEachChunk(file, [&stream](const uint8_t* type, const uint8_t* data, size_t length) {
+    if (std::memcmp(type, "IDAT", 4) == 0) stream.insert(stream.end(), data, data + length);
+  });
   std::vector<uint8_t> out(inflatedSize + 1);
   z_stream z{};
   if (inflateInit(&z) != Z_OK) return false;

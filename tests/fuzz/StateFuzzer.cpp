@@ -3,6 +3,7 @@
 // and setState, and getState into such a stream. Whatever a call loads must save back as it reads, and load
 // again to the same state; a refused component state changes nothing.
 
+#include <algorithm>
 #include <vector>
 
 #include "tests/fuzz/FuzzHost.h"
@@ -33,7 +34,7 @@ Snapshot Take(cvmtest::PluginInstance& plug) {
   CVM_FUZZ_CHECK(s.component.size() == 8 && s.controller.size() == 12);
   double gain;
   __builtin_memcpy(&gain, s.component.data(), 8);
-  CVM_FUZZ_CHECK(gain >= -60.0 && gain <= 60.0);
+  CVM_FUZZ_CHECK(gain >= cvmtest::kMinDB && gain <= cvmtest::kMaxDB);
   IEditController* c = plug.Controller();
   s.gain = c->getParamNormalized(cvmfuzz::kGainId);
   s.bypass = c->getParamNormalized(cvmfuzz::kBypassId);
@@ -96,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CVM_FUZZ_CHECK(contents.size() >= 8);
   double loaded;
   __builtin_memcpy(&loaded, contents.data(), 8);
-  const double expected = std::isnan(loaded) ? 0.0 : loaded < -60.0 ? -60.0 : loaded > 60.0 ? 60.0 : loaded;
+  const double expected = std::isnan(loaded) ? 0.0 : std::clamp(loaded, cvmtest::kMinDB, cvmtest::kMaxDB);
   double saved;
   __builtin_memcpy(&saved, after.component.data(), 8);
   CVM_FUZZ_CHECK(saved == expected);

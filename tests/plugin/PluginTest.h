@@ -19,27 +19,16 @@
 #include "tests/host/PluginInstance.h"
 #include "tests/host/PluginModule.h"
 #include "tests/host/ProcessBlock.h"
+#include "tests/support/PluginNumbers.h"
 
 namespace cvmtest {
-
-constexpr Steinberg::Vst::ParamID FourCC(const char (&code)[5]) {
-  return (Steinberg::Vst::ParamID(uint8_t(code[0])) << 24) |
-         (Steinberg::Vst::ParamID(uint8_t(code[1])) << 16) |
-         (Steinberg::Vst::ParamID(uint8_t(code[2])) << 8) | Steinberg::Vst::ParamID(uint8_t(code[3]));
-}
 
 // Values a hostile host may send.
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-constexpr Steinberg::Vst::ParamID kGainId = 0;
-constexpr Steinberg::Vst::ParamID kBypassId = FourCC("bpas");
-constexpr Steinberg::Vst::ParamID kPresetId = FourCC("prst");
-
 // The gain's range in dB, mapped linearly to the host's [0, 1].
 inline double GainNormalized(double dB) { return (dB + 60.0) / 120.0; }
-constexpr double kMinDB = -60.0;
-constexpr double kMaxDB = 60.0;
 // The gain a host's value sets: the plug-in clamps it to [0, 1].
 inline double DBOfNormalized(double normalized) {
   return kMinDB + std::clamp(normalized, 0.0, 1.0) * (kMaxDB - kMinDB);

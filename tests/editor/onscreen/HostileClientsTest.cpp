@@ -81,30 +81,26 @@ class HostileClientsTest : public OpenEditorFixture {
   // Every edit the host saw since the last check is part of a well-formed gesture.
   void CheckEdits() { mGestures.CheckNew(mHandler->Events()); }
 
-  // An XEmbed embedder's word that it holds the editor.
-  void AnnounceEmbedder(Window embedder) {
-    XEvent notify{};
-    notify.xclient.type = ClientMessage;
-    notify.xclient.message_type = XInternAtom(mStranger, "_XEMBED", False);
-    notify.xclient.format = 32;
-    notify.xclient.data.l[1] = 0;  // XEMBED_EMBEDDED_NOTIFY
-    notify.xclient.data.l[3] = static_cast<long>(embedder);
-    Send(notify);
+  // An XEmbed message, in the longs XEmbed speaks, that names a window.
+  XEvent XEmbedMessage(long message, Window named) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.message_type = XInternAtom(mStranger, "_XEMBED", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[1] = message;
+    e.xclient.data.l[3] = static_cast<long>(named);
+    return e;
   }
+  // An XEmbed embedder's word that it holds the editor.
+  void AnnounceEmbedder(Window embedder) { Send(XEmbedMessage(0, embedder)); }  // XEMBED_EMBEDDED_NOTIFY
   // The same word in a message of bytes, as no embedder sends it, right after
   // an XEmbed message of another kind that named the window holding the editor:
   // Xlib fills only the bytes such a message carries, so the rest of its longs
   // would still be those of the message before.
   void AnnounceHolderInBytes() {
-    XEvent activate{};
-    activate.xclient.type = ClientMessage;
-    activate.xclient.message_type = XInternAtom(mStranger, "_XEMBED", False);
-    activate.xclient.format = 32;
-    activate.xclient.data.l[1] = 1;  // XEMBED_WINDOW_ACTIVATE
-    activate.xclient.data.l[3] = static_cast<long>(mHost->GetParent());
-    Send(activate);
+    Send(XEmbedMessage(1, mHost->GetParent()));  // XEMBED_WINDOW_ACTIVATE
     Pump(30);
-    XEvent bytes = activate;
+    XEvent bytes = XEmbedMessage(0, 0);
     bytes.xclient.format = 8;
     std::memset(bytes.xclient.data.b, 0, sizeof(bytes.xclient.data.b));
     Send(bytes);

@@ -20,6 +20,7 @@
 #include "tests/host/LimitedStream.h"
 #include "tests/host/ProcessBlock.h"
 #include "tests/host/Watchdog.h"
+#include "tests/support/PluginNumbers.h"
 #include "tests/support/RandomRuns.h"
 
 using namespace Steinberg;
@@ -30,8 +31,7 @@ using Clock = std::chrono::steady_clock;
 // Far longer than any call takes, even under ThreadSanitizer.
 constexpr auto kPatience = std::chrono::seconds(20);
 constexpr int kFrames = 64;
-constexpr Vst::ParamID kBypassId =
-    (Vst::ParamID('b') << 24) | (Vst::ParamID('p') << 16) | (Vst::ParamID('a') << 8) | 's';
+using cvmtest::kBypassId;
 
 class EditorDice : public cvmtest::Dice {
  public:
