@@ -415,11 +415,14 @@ bool IPlugVST3::PopupHostContextMenuForParam(int paramIdx, int x, int y) {
   if (!handler) return false;
   ParamID tag = static_cast<ParamID>(paramIdx);
   IPlugVST3View* view = IPlugVST3View::FirstOpenView(this);
-  IContextMenu* menu = handler->createContextMenu(view, &tag);
-  if (!menu) return false;
   // The host places the menu in the view's device pixels.
   const int ps = view ? view->PixelScale() : 1;
-  menu->popup(static_cast<UCoord>(x * ps), static_cast<UCoord>(y * ps));
+  IContextMenu* menu = handler->createContextMenu(view, &tag);
+  if (!menu) return false;
+  // A host may close the editor while it makes the menu; then it has no view to pop up in.
+  if (!view || IPlugVST3View::FirstOpenView(this) == view) {
+    menu->popup(static_cast<UCoord>(x * ps), static_cast<UCoord>(y * ps));
+  }
   menu->release();
   return true;
 }

@@ -166,7 +166,11 @@ class ActingMenu : public RecordingContextMenu {
 
 IContextMenu* PLUGIN_API ActingComponentHandler::createContextMenu(IPlugView* plugView, const ParamID* paramId) {
   if (IContextMenu* recorded = RecordingComponentHandler::createContextMenu(plugView, paramId)) recorded->release();
-  return new ActingMenu([this] { ActIfIn(In::kMenuPopup); });
+  ActIfIn(In::kMenuCreate);
+  return new ActingMenu([this] {
+    ++mPopups;
+    ActIfIn(In::kMenuPopup);
+  });
 }
 
 void ActingComponentHandler::ActIfIn(In in) {

@@ -108,17 +108,20 @@ class RecordingComponentHandler : public Steinberg::Vst::IComponentHandler,
 };
 
 // A host that does something once from inside one of its calls, after the
-// plug-in's own: an edit call, or the popup of a parameter menu it made (the
-// menu runs its loop there). It hands the view a key, runs its event loop,
+// plug-in's own: an edit call, the making of a parameter menu (before the
+// menu is handed out), or the popup of one it made (the menu runs its loop
+// there). It hands the view a key, runs its event loop,
 // closes the editor. Only once armed (at once unless told otherwise).
 class ActingComponentHandler : public RecordingComponentHandler {
  public:
-  enum class In { kBeginEdit, kPerformEdit, kEndEdit, kMenuPopup };
+  enum class In { kBeginEdit, kPerformEdit, kEndEdit, kMenuCreate, kMenuPopup };
 
   ActingComponentHandler(In in, std::function<void()> act, bool armed = true);
 
   void Arm() { mArmed = true; }
   bool Acted() const { return mActed; }
+  // How many of the menus it handed out were popped up.
+  int Popups() const { return mPopups; }
 
   Steinberg::tresult PLUGIN_API beginEdit(Steinberg::Vst::ParamID id) SMTG_OVERRIDE;
   Steinberg::tresult PLUGIN_API performEdit(Steinberg::Vst::ParamID id,
@@ -136,6 +139,7 @@ class ActingComponentHandler : public RecordingComponentHandler {
   std::function<void()> mAct;
   bool mArmed;
   bool mActed = false;
+  int mPopups = 0;
 };
 
 }  // namespace cvmtest

@@ -1,7 +1,10 @@
 // The editor resized by the plug-in, with a host frame that answers inside
 // resizeView and one that answers later.
 
+#include "editor/IButtonControls.h"
 #include "platform/iplug/IKitControls.h"
+#include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
+#include "tests/editor/FrameStrip.h"
 #include "tests/editor/onscreen/OnScreenFixture.h"
 
 // Keysyms only: no Xlib macros in this file.
@@ -97,4 +100,69 @@ TEST_F(EditorResizeInMixcraftTest, NotificationComesWithTheRequestAndNotWithTheR
   mHost->Frame().DeliverPendingResize();
   EXPECT_EQ(mCounting->mWindowResizes, 1);
   EXPECT_EQ(ViewSize().getWidth(), 600);
+}
+
+// A host may close the editor inside its resize request: a window it cannot
+// resize, or the user's close taken from a loop the host runs in there.
+TEST_F(EditorResizeTest, HostClosingTheEditorInsideTheResizeRequestEndsTheViewCleanly) {
+  FrameStrip strip(2, 20, 20);
+  IBitmap bitmap = strip.Bitmap();
+  struct Case {
+    const char* name;
+    bool releaseView;  // the host lets go of the view too
+    std::function<void()> resize;
+  };
+  const Case cases[] = {
+      {"the plug-in's resize", false, [this] { mPlug->ResizeGUI(600, 300); }},
+      {"the plug-in's resize, view released", true, [this] { mPlug->ResizeGUI(600, 300); }},
+      {"a new content scale", true,
+       [this] {
+         IPlugViewContentScaleSupport* scale = nullptr;
+         ASSERT_EQ(mView->queryInterface(IPlugViewContentScaleSupport::iid, reinterpret_cast<void**>(&scale)),
+                   kResultOk);
+         EXPECT_EQ(scale->setContentScaleFactor(2.0f), kResultTrue);
+         scale->release();
+       }},
+      {"the resize button", true,
+       [&] {
+         mGraphics->AttachControl(
+             new IGUIResizeButtonControl(mPlug, 110, 110, -1, &bitmap, IChannelBlend::kBlendNone, 600, 300));
+         Pump(100);
+         mHost->Click(120, 120);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(OpenView());
+    bool closed = false;
+    mHost->Frame().mOnResizeRequest = [&](const ViewRect&) {
+      if (closed) return;
+      closed = true;
+      // The view it let go of gets no answer.
+      mHost->Frame().SetResizeAnswer(ResizeAnswer::kRefuse);
+      EXPECT_EQ(mView->removed(), kResultTrue);
+      if (c.releaseView) {
+        mView->release();
+        mView = nullptr;
+      }
+    };
+    c.resize();
+    Pump(100);
+    mHost->Frame().mOnResizeRequest = nullptr;
+    mHost->Frame().SetResizeAnswer(ResizeAnswer::kInsideResizeView);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(Cocoa(), nullptr);
+    EXPECT_EQ(mHost->FirstChild(), 0u);
+    EXPECT_EQ(mHost->RunLoop().TimerCount(), 0);
+    EXPECT_EQ(mHost->RunLoop().EventHandlerCount(), 0);
+    CloseView();
+    // The editor opens again, its window as large as the editor.
+    ASSERT_TRUE(OpenView());
+    int w = 0, h = 0;
+    ChildWindowSize(&w, &h);
+    EXPECT_EQ(w, mGraphics->Width());
+    EXPECT_EQ(h, mGraphics->Height());
+    CloseView();
+    mPlug->ResizeGUI(454, 205);
+  }
 }

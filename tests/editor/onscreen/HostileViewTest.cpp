@@ -275,6 +275,8 @@ TEST_F(HostileViewEditorTest, HostClosingTheEditorInsideACallOfTheEditorsEndsThe
     std::function<void()> gesture;
   };
   const Case cases[] = {
+      {"parameter menu made", In::kMenuCreate, true,
+       [this] { mHost->Click(CentreX(mKnob), CentreY(mKnob), 3); }},
       {"parameter menu", In::kMenuPopup, true,
        [this] { mHost->Click(CentreX(mKnob), CentreY(mKnob), 3); }},
       {"press", In::kBeginEdit, true, [this] { DragKnob(); }},
@@ -313,6 +315,8 @@ TEST_F(HostileViewEditorTest, HostClosingTheEditorInsideACallOfTheEditorsEndsThe
     c.gesture();
     Pump(100);
     EXPECT_TRUE(handler->Acted());
+    // A menu made for an editor that closed meanwhile has nowhere to pop up.
+    if (c.closeIn == In::kMenuCreate) EXPECT_EQ(handler->Popups(), 0);
     EXPECT_EQ(Cocoa(), nullptr);
     EXPECT_EQ(mHost->FirstChild(), 0u);
     EXPECT_EQ(mHost->RunLoop().TimerCount(), 0);
