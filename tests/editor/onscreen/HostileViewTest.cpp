@@ -316,7 +316,9 @@ TEST_F(HostileViewEditorTest, HostClosingTheEditorInsideACallOfTheEditorsEndsThe
     Pump(100);
     EXPECT_TRUE(handler->Acted());
     // A menu made for an editor that closed meanwhile has nowhere to pop up.
-    if (c.closeIn == In::kMenuCreate) EXPECT_EQ(handler->Popups(), 0);
+    if (c.closeIn == In::kMenuCreate) {
+      EXPECT_EQ(handler->Popups(), 0);
+    }
     EXPECT_EQ(Cocoa(), nullptr);
     EXPECT_EQ(mHost->FirstChild(), 0u);
     EXPECT_EQ(mHost->RunLoop().TimerCount(), 0);
