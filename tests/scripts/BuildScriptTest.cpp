@@ -1,6 +1,7 @@
 // ./build.sh run in a copy of the project with stand-ins for the package
-// installer and CMake: it installs the bundle that the build made into
-// ~/.vst3, and fails, installing nothing, when the build made none.
+// installer and CMake: it has the bundle that the build made installed into
+// ~/.vst3 in place of the one there before, and fails, touching nothing, when
+// the build made none.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -26,13 +27,34 @@ void PrintTo(const BuildCase& c, std::ostream* os) { *os << c.name; }
 
 class BuildScriptTest : public ::testing::TestWithParam<BuildCase> {};
 
-// A CMake that builds nothing, or only the module file of the bundle.
+// A CMake that keeps the install folder it is configured with, builds nothing
+// or only the module file of the bundle, and installs the bundle it finds.
 std::string CMakeStandIn(bool makesBundle) {
-  if (!makesBundle) return "exit 0\n";
-  return "if [ \"$1\" = --build ]; then\n"
-         "  /bin/mkdir -p \"$2/CV-Murrel.vst3/Contents/x86_64-linux\"\n"
-         "  : > \"$2/CV-Murrel.vst3/Contents/x86_64-linux/CV-Murrel.so\"\n"
-         "fi\n";
+  const std::string build = makesBundle ? R"(
+    /bin/mkdir -p "$2/CV-Murrel.vst3/Contents/x86_64-linux"
+    : > "$2/CV-Murrel.vst3/Contents/x86_64-linux/CV-Murrel.so")"
+                                        : ":";
+  return R"(case "$1" in
+  --build))" + build + R"(
+    ;;
+  --install)
+    dest=$(/bin/cat "$2/install-dir")
+    /bin/mkdir -p "$dest"
+    /bin/cp -r "$2/CV-Murrel.vst3" "$dest/"
+    ;;
+  *)
+    while [ $# -gt 0 ]; do
+      case "$1" in
+        -B) build="$2"; shift ;;
+        -DCVM_VST3_INSTALL_DIR=*) dest="${1#-DCVM_VST3_INSTALL_DIR=}" ;;
+      esac
+      shift
+    done
+    /bin/mkdir -p "$build"
+    printf '%s' "$dest" > "$build/install-dir"
+    ;;
+esac
+)";
 }
 
 TEST_P(BuildScriptTest, InstallsTheBuiltBundleOrFailsWithAMessage) {
@@ -47,6 +69,9 @@ TEST_P(BuildScriptTest, InstallsTheBuiltBundleOrFailsWithAMessage) {
   StandInPrograms programs;
   programs.Add("cmake", CMakeStandIn(c.buildMakesBundle));
   ScopedEnv homeEnv("HOME", home.Path().c_str());
+  // What an earlier version installed and this one no longer has.
+  std::filesystem::create_directories(home.Path(".vst3/CV-Murrel.vst3/Contents/Resources"));
+  home.Write(".vst3/CV-Murrel.vst3/Contents/Resources/old.png", "");
 
   const std::string command =
       "bash '" + project.Path("build.sh") + "' > '" + project.Path("out.txt") + "' 2>&1";
@@ -57,10 +82,12 @@ TEST_P(BuildScriptTest, InstallsTheBuiltBundleOrFailsWithAMessage) {
   if (c.buildMakesBundle) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << output;
     EXPECT_TRUE(installed);
+    EXPECT_FALSE(home.Exists(".vst3/CV-Murrel.vst3/Contents/Resources/old.png"));
   } else {
     EXPECT_NE(WEXITSTATUS(status), 0) << output;
     EXPECT_FALSE(installed);
-    EXPECT_FALSE(home.Exists(".vst3"));
+    // The bundle installed before stays as it was.
+    EXPECT_TRUE(home.Exists(".vst3/CV-Murrel.vst3/Contents/Resources/old.png"));
     EXPECT_NE(output.find("made no bundle"), std::string::npos) << output;
   }
 }
