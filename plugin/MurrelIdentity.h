@@ -6,8 +6,9 @@
 
 constexpr const char* kMurrelName = "CV Murrel";
 constexpr const char* kMurrelMaker = "Corvane";
-// 5 in the upper 16 bits, then 0 and 4 in one byte each.
-constexpr int kMurrelVendorVersion = 0x50004;
-constexpr const char* kMurrelVersionString = "5.0.4";
+// The version is the project's (CMakeLists.txt): major in the upper 16 bits,
+// then minor and patch in one byte each.
+constexpr int kMurrelVendorVersion = CVM_VERSION_MAJOR << 16 | CVM_VERSION_MINOR << 8 | CVM_VERSION_PATCH;
+constexpr const char* kMurrelVersionString = CVM_VERSION_STRING;
 constexpr int kMurrelUniqueId = FourCharCode("Rvq7");
 constexpr int kMurrelMfrId = FourCharCode("CvNe");
