@@ -171,7 +171,7 @@ TEST_F(HostileLifetimesTest, EditorUsedThenUnloadedLeavesNothingAndReloadsTheSam
 TEST_F(HostileLifetimesTest, HostReleasingThePlugInInsideACallOfTheEditorsEndsItCleanly) {
   using In = cvmtest::ActingComponentHandler::In;
   const IRECT knob = RectOf<IKnobMultiControl>();
-  for (In in : {In::kBeginEdit, In::kPerformEdit, In::kEndEdit}) {
+  for (In in : {In::kBeginEdit, In::kPerformEdit, In::kEndEdit, In::kMenuCreate, In::kMenuPopup}) {
     SCOPED_TRACE(static_cast<int>(in));
     X11TestHost host(600, 300);
     ASSERT_TRUE(host.IsOpen()) << "no X display (run under xvfb-run)";
@@ -201,7 +201,11 @@ TEST_F(HostileLifetimesTest, HostReleasingThePlugInInsideACallOfTheEditorsEndsIt
     view->setFrame(&host.Frame());
     ASSERT_EQ(view->attached(host.ParentHandle(), kPlatformTypeX11EmbedWindowID), kResultTrue);
     host.Pump(150);
-    DragUp(host, knob);
+    if (in == In::kMenuCreate || in == In::kMenuPopup) {
+      host.Click(CentreX(knob), CentreY(knob), 3);  // the host's menu for the gain
+    } else {
+      DragUp(host, knob);
+    }
     host.Pump(100);
     EXPECT_TRUE(handler->Acted());
     EXPECT_EQ(host.FirstChild(), 0u);
