@@ -45,8 +45,8 @@ inline cvmtest::PluginInstance& Plugin() {
   std::fprintf(stderr, "broken: %s\n", rule);
   std::abort();
 }
-#define CVM_FUZZ_CHECK(condition) \
-  do {                            \
+#define CVM_FUZZ_CHECK(condition)                    \
+  do {                                               \
     if (!(condition)) ::cvmfuzz::Broken(#condition); \
   } while (0)
 
@@ -55,8 +55,8 @@ inline bool Tracing() {
   static const bool tracing = std::getenv("CVM_FUZZ_TRACE") != nullptr;
   return tracing;
 }
-#define CVM_FUZZ_TRACE(...) \
-  do {                      \
+#define CVM_FUZZ_TRACE(...)                                      \
+  do {                                                           \
     if (::cvmfuzz::Tracing()) std::fprintf(stderr, __VA_ARGS__); \
   } while (0)
 

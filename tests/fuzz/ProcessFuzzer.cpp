@@ -62,7 +62,8 @@ void Arrange(FuzzedDataProvider& in, cvmtest::PluginInstance& plug, cvmtest::Plu
   SpeakerArrangement input = AnyArrangement(in), output = AnyArrangement(in);
   const bool two = in.ConsumeIntegralInRange(0, 7) == 0;
   SpeakerArrangement inputs[2] = {input, SpeakerArr::kStereo};
-  CVM_FUZZ_TRACE("setBusArrangements %llx %d %llx\n", (unsigned long long)input, two ? 2 : 1, (unsigned long long)output);
+  CVM_FUZZ_TRACE("setBusArrangements %llx %d %llx\n", (unsigned long long)input, two ? 2 : 1,
+                 (unsigned long long)output);
   twin.Processor()->setBusArrangements(inputs, two ? 2 : 1, &output, 1);
   if (plug.Processor()->setBusArrangements(inputs, two ? 2 : 1, &output, 1) == kResultTrue) {
     host.inChannels = SpeakerArr::getChannelCount(input);
@@ -77,7 +78,8 @@ void ProcessPlain(cvmtest::PluginInstance& twin, const HostState& host, cvmtest:
                   std::vector<std::vector<double>>* outputs) {
   cvmtest::ProcessBlock plain(host.sampleSize, block.InputChannels(), block.OutputChannels(), block.Frames());
   plain.FillInputsWithNoise(1.0, seed);
-  for (const auto& change : changes) plain.InputChanges().Add(std::get<0>(change), std::get<1>(change), std::get<2>(change));
+  for (const auto& change : changes)
+    plain.InputChanges().Add(std::get<0>(change), std::get<1>(change), std::get<2>(change));
   if (block.Data().processContext) {
     plain.Context() = *block.Data().processContext;
     plain.UseContext(true);
@@ -145,7 +147,8 @@ void Process(FuzzedDataProvider& in, cvmtest::PluginInstance& plug, cvmtest::Plu
     const ParamID id = cvmfuzz::AnyParamId(in);
     const int points = in.ConsumeIntegralInRange(0, 4);
     for (int p = 0; p < points; ++p) {
-      const int32 offset = in.ConsumeBool() ? in.ConsumeIntegralInRange<int32>(0, frames) : in.ConsumeIntegral<int32>();
+      const int32 offset =
+          in.ConsumeBool() ? in.ConsumeIntegralInRange<int32>(0, frames) : in.ConsumeIntegral<int32>();
       const double value = in.ConsumeBool() ? in.ConsumeProbability<double>() : cvmfuzz::AnyDouble(in);
       CVM_FUZZ_TRACE("  change %u %d %.17g\n", id, offset, value);
       block.InputChanges().Add(id, offset, value);
@@ -169,7 +172,8 @@ void Process(FuzzedDataProvider& in, cvmtest::PluginInstance& plug, cvmtest::Plu
     context.samplesToNextClock = in.ConsumeIntegral<int32>();
     block.UseContext(true);
   }
-  CVM_FUZZ_TRACE("process %d frames, %d in, %d out, context %d\n", frames, inCount, outCount, block.Data().processContext != nullptr);
+  CVM_FUZZ_TRACE("process %d frames, %d in, %d out, context %d\n", frames, inCount, outCount,
+                 block.Data().processContext != nullptr);
   // The inputs as the host gave them: an output may share an input's buffer.
   std::vector<std::vector<double>> given(inCount);
   for (int c = 0; c < inCount; ++c)
@@ -239,7 +243,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const ParamID id = cvmfuzz::AnyParamId(in);
         const double value = in.ConsumeBool() ? in.ConsumeProbability<double>() : cvmfuzz::AnyDouble(in);
         CVM_FUZZ_TRACE("setParamNormalized %u %.17g\n", id, value);
-        for (cvmtest::PluginInstance* p : {plug.get(), twin.get()}) p->Controller()->setParamNormalized(id, value);
+        for (cvmtest::PluginInstance* p : {plug.get(), twin.get()})
+          p->Controller()->setParamNormalized(id, value);
         break;
       }
       case 5: {

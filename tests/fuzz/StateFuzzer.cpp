@@ -1,7 +1,8 @@
 // The host's state calls with any bytes, through a stream that may end,
 // fail or miscount: IComponent::setState, IEditController::setComponentState
-// and setState, and getState into such a stream. Whatever a call loads must save back as it reads, and load
-// again to the same state; a refused component state changes nothing.
+// and setState, and getState into such a stream. Whatever a call loads must
+// save back as it reads, and load again to the same state; a refused
+// component state changes nothing.
 
 #include <algorithm>
 #include <vector>
@@ -77,10 +78,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Saving through the same kind of stream: success means all of it is there,
   // unless the stream itself claimed it took what it did not.
   LimitedStream out({}, room, answer, countOff, noCount);
-  const tresult savedResult = call == 2 ? plug.Controller()->getState(&out) : plug.Component()->getState(&out);
+  const tresult savedResult =
+      call == 2 ? plug.Controller()->getState(&out) : plug.Component()->getState(&out);
   const Bytes& full = call == 2 ? kDefaultController : plug.GetComponentState();
   if (savedResult == kResultOk && !(noCount && answer == kResultOk)) CVM_FUZZ_CHECK(out.Contents() == full);
-  if (room >= static_cast<int64>(full.size()) && (countOff == 0 || noCount)) CVM_FUZZ_CHECK(savedResult == kResultOk);
+  if (room >= static_cast<int64>(full.size()) && (countOff == 0 || noCount))
+    CVM_FUZZ_CHECK(savedResult == kResultOk);
 
   const Snapshot before = Take(plug);
   LimitedStream stream(contents, room, answer, countOff, noCount);

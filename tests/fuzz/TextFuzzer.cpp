@@ -19,7 +19,8 @@ namespace {
 // filling as much of the buffer as it likes, terminated or not.
 class AnyAttributes : public cvmtest::Uncounted<IAttributeList> {
  public:
-  AnyAttributes(std::u16string text, tresult answer, bool fill) : mText(std::move(text)), mAnswer(answer), mFill(fill) {}
+  AnyAttributes(std::u16string text, tresult answer, bool fill)
+      : mText(std::move(text)), mAnswer(answer), mFill(fill) {}
   tresult PLUGIN_API setInt(AttrID, int64) override { return kResultOk; }
   tresult PLUGIN_API getInt(AttrID, int64&) override { return kResultFalse; }
   tresult PLUGIN_API setFloat(AttrID, double) override { return kResultOk; }

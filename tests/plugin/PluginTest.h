@@ -28,7 +28,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // The gain's range in dB, mapped linearly to the host's [0, 1].
-inline double GainNormalized(double dB) { return (dB + 60.0) / 120.0; }
+inline double GainNormalized(double dB) { return (dB - kMinDB) / (kMaxDB - kMinDB); }
 // The gain a host's value sets: the plug-in clamps it to [0, 1].
 inline double DBOfNormalized(double normalized) {
   return kMinDB + std::clamp(normalized, 0.0, 1.0) * (kMaxDB - kMinDB);

@@ -2,7 +2,6 @@
 // The plug-in's parameters and gain range as a host sees them, for every
 // test program (the gtest suites and the fuzz targets alike).
 
-#include <algorithm>
 #include <cstdint>
 
 #include "pluginterfaces/vst/vsttypes.h"
